@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "TestFiles.h"
 #include "media/CodeTable.h"
@@ -454,19 +458,118 @@ TEST_F(TempDir, AtomicWriteReplacesTheFileWholeOrNotAtAll) {
     EXPECT_FALSE(WriteLinesAtomically(target, {}));
     EXPECT_EQ(Read(target), "");
 
-    EXPECT_FALSE(WriteLinesAtomically(target, {"old"}));
-    ::chmod(dir.c_str(), 0500); // no new file can be made beside the target
-    const auto failure = WriteLinesAtomically(target, {"new"});
-    ::chmod(dir.c_str(), 0700);
-    if (::geteuid() != 0) { // root writes anywhere
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->error, TFileError::NoPermission);
-        EXPECT_EQ(Read(target), "old\r\n");
-    }
     const auto intoFolder = WriteLinesAtomically(dir, {"x"});
     ASSERT_TRUE(intoFolder);
     EXPECT_EQ(intoFolder->error, TFileError::IsFolder);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file is left";
+}
+
+// Takes from this thread, while it lives, the capabilities by which root
+// writes where the permission bits say no, so that the bits of a folder and
+// of a file count for the tests (which run as root) as they do for any other
+// user. Threads started meanwhile inherit the loss; a user without these
+// capabilities loses nothing.
+class TPermissionBitsCount {
+public:
+    TPermissionBitsCount() {
+        ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+        if (!ok_) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &=
+            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~TPermissionBitsCount() {
+        if (ok_) {
+            ::syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    TPermissionBitsCount(const TPermissionBitsCount&) = delete;
+    TPermissionBitsCount& operator=(const TPermissionBitsCount&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = false;
+};
+
+mode_t ModeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+ino_t InodeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_ino;
+}
+
+TEST_F(TempDir, AReplacedFileKeepsItsPermissionBits) {
+    const auto target = dir / "tran01";
+    for (const mode_t mode : {0600, 0640, 0604, 0755, 0444}) {
+        EXPECT_FALSE(WriteLinesAtomically(target, {"old"}));
+        ::chmod(target.c_str(), mode);
+        const ino_t before = InodeOf(target);
+        EXPECT_FALSE(WriteLinesAtomically(target, {"new"})) << std::oct << mode;
+        EXPECT_EQ(Read(target), "new\r\n");
+        EXPECT_NE(InodeOf(target), before) << "replaced through a new file";
+        EXPECT_EQ(ModeOf(target), mode) << std::oct << mode;
+        std::filesystem::remove(target);
+    }
+}
+
+// When the folder allows no new file beside the target, a target that can be
+// written is written in place (keeping its inode and permission bits); one
+// that cannot be written, or a target that does not exist, is refused.
+TEST_F(TempDir, AWritableFileInAFolderThatAllowsNoNewFileIsWrittenInPlace) {
+    const auto target = dir / "tran01";
+    const auto readOnly = dir / "tran06";
+    EXPECT_FALSE(WriteLinesAtomically(target, {std::string(300, 'o'), "old"}));
+    EXPECT_FALSE(WriteLinesAtomically(readOnly, {"old"}));
+    ::chmod(target.c_str(), 0640);
+    ::chmod(readOnly.c_str(), 0444);
+    const ino_t inode = InodeOf(target);
+    ::chmod(dir.c_str(), 0500);
+    {
+        TPermissionBitsCount bitsCount;
+        // The folder really refuses a new file to this thread.
+        const int probe = ::open((dir / "probe").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        EXPECT_EQ(probe, -1) << "the test cannot take the right to write anywhere";
+        if (probe >= 0) {
+            ::close(probe);
+        }
+
+        EXPECT_FALSE(WriteLinesAtomically(target, {"new"}));
+        EXPECT_EQ(Read(target), "new\r\n") << "the longer old content is cut";
+
+        // Many pieces, through the writer's helper thread.
+        const std::string big(5 << 20, 'x');
+        EXPECT_FALSE(WriteBytesAtomically(target, big));
+        EXPECT_TRUE(Read(target) == big);
+
+        // Whatever stops the bytes before the first piece is written leaves
+        // the target as it was.
+        EXPECT_THROW(
+            WriteAtomically(target, [](std::string&) -> bool { throw EConvertError::NotAFloat("x"); }),
+            EConvertError);
+        EXPECT_TRUE(Read(target) == big);
+
+        const auto refused = WriteLinesAtomically(readOnly, {"new"});
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->error, TFileError::NoPermission);
+        const auto missing = WriteLinesAtomically(dir / "tran11", {"new"});
+        ASSERT_TRUE(missing);
+        EXPECT_EQ(missing->error, TFileError::NoPermission);
+    }
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_EQ(InodeOf(target), inode) << "written in place, not replaced";
+    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(Read(readOnly), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "tran11"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no temporary file is left";
 }
 
 TEST_F(TempDir, AWriteThatFailsPartWayLeavesTheOldFile) {
