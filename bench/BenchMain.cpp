@@ -4,7 +4,8 @@
 //   norvalt-bench [--json] [--max N]
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
-// fields into strings), import (the whole import into the real window until
+// fields into strings), convert (norvalt-media convert of the file to CSV;
+// baseline: the parse), import (the whole import into the real window until
 // the first frame is painted; baseline: the raw cutting again), export (the
 // whole export to a file; baseline: writing the same bytes in one go), memory
 // (resident-size growth per record after the import), paint (one full frame
@@ -21,6 +22,7 @@
 #include <malloc.h>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +35,7 @@
 #include "text/Cp950.h"
 #include "toolkit/Application.h"
 #include "toolkit/ScriptedDialogs.h"
+#include "tools/MediaTool.h"
 
 extern char** environ;
 
@@ -277,7 +280,23 @@ int main(int argc, char** argv) {
         const int runs = n >= 1000000 ? 1 : 3;
 
         const double raw = Best(runs, [&] { return RawSlicing(bytes); });
-        report({"parse", n, Best(runs, [&] { return Parse(bytes); }), "s", raw});
+        const double parse = Best(runs, [&] { return Parse(bytes); });
+        report({"parse", n, parse, "s", raw});
+
+        const auto csv = dir / "tran01.csv";
+        const double convert = Best(runs, [&] {
+            std::ostringstream out, err;
+            const auto c0 = Clock::now();
+            const int status = RunMediaTool({"convert", file.string(), csv.string()}, out, err);
+            const double seconds = Seconds(c0, Clock::now());
+            return status == 0 ? seconds : -1;
+        });
+        if (convert < 0) {
+            std::fprintf(stderr, "the conversion of %zu records to CSV went wrong\n", n);
+            return 1;
+        }
+        report({"convert", n, convert, "s", parse});
+        std::filesystem::remove(csv);
 
         TForm1 form;
         form.Show();

@@ -4,10 +4,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "TestFiles.h"
@@ -464,37 +462,6 @@ TEST_F(TempDir, AtomicWriteReplacesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file is left";
 }
 
-// Takes from this thread, while it lives, the capabilities by which root
-// writes where the permission bits say no, so that the bits of a folder and
-// of a file count for the tests (which run as root) as they do for any other
-// user. Threads started meanwhile inherit the loss; a user without these
-// capabilities loses nothing.
-class TPermissionBitsCount {
-public:
-    TPermissionBitsCount() {
-        ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
-        if (!ok_) {
-            return;
-        }
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &=
-            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~TPermissionBitsCount() {
-        if (ok_) {
-            ::syscall(SYS_capset, &header_, saved_);
-        }
-    }
-    TPermissionBitsCount(const TPermissionBitsCount&) = delete;
-    TPermissionBitsCount& operator=(const TPermissionBitsCount&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool ok_ = false;
-};
-
 mode_t ModeOf(const std::filesystem::path& p) {
     struct stat st {};
     ::stat(p.c_str(), &st);
@@ -534,7 +501,7 @@ TEST_F(TempDir, AWritableFileInAFolderThatAllowsNoNewFileIsWrittenInPlace) {
     const ino_t inode = InodeOf(target);
     ::chmod(dir.c_str(), 0500);
     {
-        TPermissionBitsCount bitsCount;
+        test::TPermissionBitsCount bitsCount;
         // The folder really refuses a new file to this thread.
         const int probe = ::open((dir / "probe").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
         EXPECT_EQ(probe, -1) << "the test cannot take the right to write anywhere";

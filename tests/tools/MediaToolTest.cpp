@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
+#include <sys/stat.h>
 
 #include "TestFiles.h"
+#include "media/Tran01Layout.h"
 #include "text/Cp950.h"
 #include "tools/Csv.h"
 #include "tools/MediaTool.h"
@@ -163,6 +168,135 @@ TEST_F(MediaToolTest, ExitStatuses) {
     EXPECT_EQ(Run({"show", Write("tran01", Line() + "\r\n" + bad + "\r\n")}), 2);
     EXPECT_EQ(err, Path("tran01") + ":2: '              ' is not a valid floating point value\n");
     EXPECT_EQ(Run({"convert", Path("a.csv"), Path("b.csv")}), 2);
+}
+
+// Counts what is written into it, piece by piece.
+class TPieceCounter : public std::streambuf {
+public:
+    std::size_t pieces = 0;
+    std::size_t largest = 0;
+    std::string text;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        ++pieces;
+        largest = std::max(largest, static_cast<std::size_t>(n));
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) {
+            ++pieces;
+            text += traits_type::to_char_type(c);
+        }
+        return c;
+    }
+};
+
+// show hands its output on in pieces of a bounded size as it reads, so that
+// a large file costs no memory of its size.
+TEST_F(MediaToolTest, ShowWritesALargeFileInBoundedPiecesAsItReads) {
+    std::string media;
+    const std::size_t records = 20000;
+    for (std::size_t i = 0; i < records; ++i) {
+        char seq[7];
+        std::snprintf(seq, sizeof seq, "0%05zu", i % 100000);
+        media += Line(seq, "1100923", "0012345", i % 2 ? Utf8ToCp950("王小明    ") : "A123456789") + "\r\n";
+    }
+    const std::string file = Write("tran01", media);
+    TPieceCounter counter;
+    std::ostream o(&counter);
+    std::ostringstream e;
+    EXPECT_EQ(RunMediaTool({"show", file}, o, e), 0) << e.str();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(counter.text.begin(), counter.text.end(), '\n')),
+              records + 1);
+    EXPECT_NE(counter.text.find("\t00001\t"), std::string::npos);
+    EXPECT_NE(counter.text.find("\t王小明    \t"), std::string::npos);
+    EXPECT_GE(counter.pieces, 2u) << counter.text.size() << " bytes written at once";
+    EXPECT_LE(counter.largest, std::size_t{2} << 20);
+}
+
+// The fast way for plain cells and the general one for the others give the
+// texts the grid shows: tabs and backslashes escaped in show, commas and
+// quotes quoted in the CSV, Chinese as UTF-8.
+TEST_F(MediaToolTest, EveryCellComesOutAsTheGridShowsIt) {
+    const std::string pieces[] = {"A",       " ", "1", ",", "\"", "\\", "\t", Utf8ToCp950("王"),
+                                  "\xB3\x5C" /* 許 */};
+    std::uint64_t x = 88172645463325252ull;
+    auto next = [&] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    std::string media, shown, csv;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 300; ++i) {
+        std::string customer;
+        while (customer.size() < 10) {
+            const std::string& p = pieces[next() % std::size(pieces)];
+            if (customer.size() + p.size() <= 10) {
+                customer += p;
+            }
+        }
+        const std::string line = Line("000001", "1100923", "0012345", customer);
+        media += line + "\r\n";
+        TTran01Cells cells;
+        ASSERT_TRUE(ParseTran01(line, cells));
+        std::vector<std::string> utf8;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::string text = Cp950ToUtf8(cells[c]);
+            std::string escaped;
+            for (const char ch : text) {
+                escaped += ch == '\t'   ? std::string("\\t")
+                           : ch == '\\' ? std::string("\\\\")
+                                        : std::string(1, ch);
+            }
+            shown += (c ? "\t" : "") + escaped;
+            utf8.push_back(text);
+        }
+        shown += "\n";
+        csv += CsvRecord(utf8);
+    }
+    const std::string file = Write("tran01", media);
+    ASSERT_EQ(Run({"show", file}), 0) << err;
+    EXPECT_EQ(out.substr(out.find('\n') + 1), shown);
+    ASSERT_EQ(Run({"convert", file, Path("t.csv")}), 0) << err;
+    const std::string written = Read(Path("t.csv"));
+    EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
+}
+
+// A CSV written into a folder that takes no new file goes into the existing
+// file in place, and only once the whole input is known to convert: a line
+// that stops the conversion leaves the file as it was.
+TEST_F(MediaToolTest, ConvertingIntoAFolderThatTakesNoNewFileWritesTheFileInPlace) {
+    const std::string good = Write("tran01", Line() + "\r\n");
+    std::string badNumber = Line("000002");
+    badNumber.replace(59, 14, std::string(14, ' '));
+    std::string many;
+    for (int i = 0; i < 20000; ++i) {
+        many += Line() + "\r\n";
+    }
+    std::filesystem::create_directory(dir / "bad");
+    const std::string bad = Write("bad/tran01", many + badNumber + "\r\n");
+    std::filesystem::create_directory(dir / "out");
+    const std::string target = Path("out/t.csv");
+    Write("out/t.csv", "old");
+    ::chmod((dir / "out").c_str(), 0500);
+    int convertedBad = -1, converted = -1;
+    {
+        test::TPermissionBitsCount bitsCount;
+        convertedBad = Run({"convert", bad, target});
+        EXPECT_EQ(Read(target), "old") << "nothing is written before the input is known to convert";
+        converted = Run({"convert", good, target});
+    }
+    ::chmod((dir / "out").c_str(), 0700);
+    EXPECT_EQ(convertedBad, 2);
+    EXPECT_EQ(converted, 0) << err;
+    const std::string csv = Read(target);
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
 }
 
 TEST(Csv, QuotesOnlyWhatNeedsIt) {
