@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -375,8 +376,9 @@ private:
     // coded fields, a few per column, whose CSV texts are kept.
     void OtherCell(std::size_t line, std::size_t column, std::string_view cell) {
         std::array<TKnownCell, kKnownPerColumn>& known = known_[column % known_.size()];
+        const std::uint64_t key = KeyOf(cell);
         for (const TKnownCell& k : known) {
-            if (k.used && std::string_view(k.cp950) == cell) {
+            if (k.key == key && k.cp950.size() == cell.size() && (cell.size() <= 8 || k.cp950 == cell)) {
                 Put(k.csv);
                 return;
             }
@@ -394,7 +396,7 @@ private:
             return;
         }
         TKnownCell& slot = known[next_[column % known_.size()]++ % kKnownPerColumn];
-        slot.used = true;
+        slot.key = key;
         slot.cp950.assign(cell);
         slot.csv = field_;
     }
@@ -432,10 +434,18 @@ private:
         csv_.clear();
         at_ = 0;
     }
+    // A known cell's first eight bytes (zeros after a shorter one) and its
+    // size tell it from the others before its bytes are compared; a cell
+    // that comes here is never empty, so a slot never used matches nothing.
     struct TKnownCell {
-        bool used = false;
+        std::uint64_t key = 0;
         std::string cp950, csv;
     };
+    static std::uint64_t KeyOf(std::string_view cell) {
+        std::uint64_t key = 0;
+        std::memcpy(&key, cell.data(), std::min<std::size_t>(cell.size(), 8));
+        return key;
+    }
     static constexpr std::size_t kKnownPerColumn = 16;
     std::array<std::array<TKnownCell, kKnownPerColumn>, 32> known_; // by column
     std::array<std::size_t, 32> next_{};                            // the slot a new text takes
