@@ -5,7 +5,7 @@
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
 // fields into strings), convert (norvalt-media convert of the file to CSV;
-// baseline: the parse), import (the whole import into the real window until
+// baseline: the parse; both the best of three), import (the whole import into the real window until
 // the first frame is painted; baseline: the raw cutting again), export (the
 // whole export to a file; baseline: writing the same bytes in one go), memory
 // (resident-size growth per record after the import), paint (one full frame
@@ -283,19 +283,26 @@ int main(int argc, char** argv) {
         const double parse = Best(runs, [&] { return Parse(bytes); });
         report({"parse", n, parse, "s", raw});
 
+        // The conversion writes its file through to the disk, which varies
+        // more than a parse in memory: it and its baseline, the parse, are
+        // the best of three runs at every size.
+        const int convertRuns = 3;
+        const double parseOfThree =
+            runs >= convertRuns ? parse
+                                : std::min(parse, Best(convertRuns - runs, [&] { return Parse(bytes); }));
         const auto csv = dir / "tran01.csv";
-        const double convert = Best(runs, [&] {
+        const double convert = Best(convertRuns, [&] {
             std::ostringstream out, err;
             const auto c0 = Clock::now();
             const int status = RunMediaTool({"convert", file.string(), csv.string()}, out, err);
             const double seconds = Seconds(c0, Clock::now());
-            return status == 0 ? seconds : -1;
+            return status == 0 ? seconds : 1e100;
         });
-        if (convert < 0) {
+        if (convert >= 1e100) {
             std::fprintf(stderr, "the conversion of %zu records to CSV went wrong\n", n);
             return 1;
         }
-        report({"convert", n, convert, "s", parse});
+        report({"convert", n, convert, "s", parseOfThree});
         std::filesystem::remove(csv);
 
         TForm1 form;
