@@ -1,5 +1,6 @@
 #include "toolkit/ScrollBox.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -29,6 +30,13 @@ TScrollBox::TScrollBox(TWinControl* parent) : TWinControl(parent, new Area), inn
     static_cast<NvContainer*>(inner_)->onResize = [this] { Realign(); };
     area->onResize = [this] { FitContent(); };
     inner_->setAutoFillBackground(true);
+    // A field that gets the focus while the box hides it (by Tab, by Enter
+    // moving to the next field, or from the program) scrolls into view.
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area, inner = inner_](QWidget*, QWidget* now) {
+        if (now && inner->isAncestorOf(now)) {
+            area->ensureWidgetVisible(now, 8, 8);
+        }
+    });
 }
 
 QWidget* TScrollBox::ClientWidget() const {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "UiDriver.h"
 #include "text/Exception.h"
@@ -13,6 +17,7 @@
 #include "toolkit/Form.h"
 #include "toolkit/PageControl.h"
 #include "toolkit/Panel.h"
+#include "toolkit/QtDialogs.h"
 #include "toolkit/ScriptedDialogs.h"
 #include "toolkit/Splitter.h"
 
@@ -71,6 +76,61 @@ TEST_F(ToolkitTest, ExceptionInHandlerBecomesOneErrorBoxAndTheNextEventStillRuns
     EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Error),
               std::vector<std::string>{"'abc' is not a valid floating point value"});
     EXPECT_EQ(runs, 1);
+}
+
+// What a modal message box showed, read while it is up; then it is closed.
+struct SeenBox {
+    QString caption;
+    int width = 0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+SeenBox WhileShown(const std::function<void()>& show) {
+    SeenBox seen;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            return;
+        }
+        timer.stop();
+        seen.caption = box->windowTitle();
+        seen.width = box->width();
+        seen.icon = box->icon();
+        for (QAbstractButton* b : box->buttons()) {
+            seen.buttons << b->text();
+        }
+        box->reject();
+    });
+    timer.start();
+    show();
+    return seen;
+}
+
+TEST_F(ToolkitTest, TheProgramsBoxesCarryTheirOwnCaptionsWholeAndChineseButtons) {
+    QtDialogs qt;
+    IDialogs& boxes = qt;
+    const SeenBox confirm = WhileShown([&] { (void)boxes.Confirm(u8"確定修改本筆資料？"_b5); });
+    EXPECT_EQ(confirm.caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(confirm.icon, QMessageBox::Question);
+    ASSERT_EQ(confirm.buttons.size(), 2);
+    for (const QString& text : confirm.buttons) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Yes")) || text.contains(QStringLiteral("No")))
+            << text.toStdString() << ": the toolkit's buttons speak the program's language";
+    }
+
+    const SeenBox message = WhileShown([&] { boxes.ShowMessage("x"); });
+    EXPECT_EQ(message.caption, QStringLiteral("Norvalt"));
+
+    const std::string longCaption = u8"錯誤：這是一個很長很長很長很長很長很長的標題"_b5;
+    const SeenBox shortText = WhileShown([&] { (void)boxes.MessageBox("x", longCaption, TMsgButtons::Ok); });
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(shortText.width, metrics.horizontalAdvance(shortText.caption)) << "the caption shows whole";
+
+    // Window captions are the program's texts exactly: no name is appended.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 TEST_F(ToolkitTest, PostedCallsRunAfterTheCurrentEventInOrder) {
