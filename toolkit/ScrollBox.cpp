@@ -9,6 +9,33 @@
 
 namespace norvalt {
 
+namespace {
+
+// Scrolls the area so that `r`, in its content's coordinates, shows whole
+// with a small margin, or at least its top left corner when it is larger
+// than the view.
+void ScrollToShow(QScrollArea& area, QRect r) {
+    constexpr int kMargin = 8;
+    r.adjust(-kMargin, -kMargin, kMargin, kMargin);
+    const QSize view = area.viewport()->size();
+    QScrollBar* h = area.horizontalScrollBar();
+    QScrollBar* v = area.verticalScrollBar();
+    if (r.right() + 1 > h->value() + view.width()) {
+        h->setValue(r.right() + 1 - view.width());
+    }
+    if (r.left() < h->value()) {
+        h->setValue(r.left());
+    }
+    if (r.bottom() + 1 > v->value() + view.height()) {
+        v->setValue(r.bottom() + 1 - view.height());
+    }
+    if (r.top() < v->value()) {
+        v->setValue(r.top());
+    }
+}
+
+} // namespace
+
 class TScrollBox::Area : public QScrollArea {
 public:
     std::function<void()> onResize;
@@ -30,11 +57,12 @@ TScrollBox::TScrollBox(TWinControl* parent) : TWinControl(parent, new Area), inn
     static_cast<NvContainer*>(inner_)->onResize = [this] { Realign(); };
     area->onResize = [this] { FitContent(); };
     inner_->setAutoFillBackground(true);
-    // A field that gets the focus while the box hides it (by Tab, by Enter
-    // moving to the next field, or from the program) scrolls into view.
+    // A field that gets the focus while the box hides it, wholly or in part
+    // (by Tab, by Enter moving to the next field, or from the program),
+    // scrolls into view whole.
     QObject::connect(qApp, &QApplication::focusChanged, area, [area, inner = inner_](QWidget*, QWidget* now) {
         if (now && inner->isAncestorOf(now)) {
-            area->ensureWidgetVisible(now, 8, 8);
+            ScrollToShow(*area, QRect(now->mapTo(inner, QPoint(0, 0)), now->size()));
         }
     });
 }

@@ -20,6 +20,7 @@
 #include "toolkit/QtDialogs.h"
 #include "toolkit/ScriptedDialogs.h"
 #include "toolkit/Splitter.h"
+#include "toolkit/StringGrid.h"
 
 using namespace norvalt;
 using namespace norvalt::literals;
@@ -219,6 +220,45 @@ TEST_F(ToolkitTest, EnterCanMoveTheFocusToTheNextControlInTabOrder) {
     EXPECT_TRUE(a.Focused()); // the move is posted, not done in the key event
     Settle();
     EXPECT_TRUE(b.Focused());
+}
+
+TEST_F(ToolkitTest, ButtonsAndTheGridShowTheKeyboardFocus) {
+    TButton button(&form), other(&form);
+    button.SetBounds(10, 10, 91, 32);
+    other.SetBounds(10, 50, 91, 32);
+    TStringGrid grid(&form);
+    grid.SetBounds(120, 10, 250, 200);
+    Settle();
+    // Ink of the dotted focus rectangle on the button's left inner edge.
+    auto focusInk = [&] {
+        const QImage image = Grab(button.Widget());
+        const QRgb background = image.pixel(2, image.height() / 2);
+        int ink = 0;
+        for (int y = 8; y < image.height() - 8; ++y) {
+            ink += image.pixel(4, y) != background && image.pixel(4, y) != image.pixel(6, y);
+        }
+        return ink;
+    };
+    // The grid's frame, around its cells, in the selection colour.
+    auto gridFrame = [&] {
+        const QImage image = Grab(grid.Widget()).convertToFormat(QImage::Format_RGB32);
+        const QColor highlight = grid.Widget()->palette().color(QPalette::Highlight);
+        return image.pixelColor(0, image.height() / 2) == highlight &&
+               image.pixelColor(image.width() - 1, image.height() / 2) == highlight &&
+               image.pixelColor(image.width() / 2, 0) == highlight;
+    };
+
+    other.SetFocus();
+    Settle();
+    EXPECT_EQ(focusInk(), 0);
+    EXPECT_FALSE(gridFrame());
+    button.SetFocus();
+    Settle();
+    EXPECT_GT(focusInk(), 3);
+    grid.SetFocus();
+    Settle();
+    EXPECT_TRUE(gridFrame());
+    EXPECT_EQ(focusInk(), 0);
 }
 
 } // namespace
