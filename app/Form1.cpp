@@ -9,8 +9,8 @@
 #include "media/MediaFile.h"
 #include "media/Messages.h"
 #include "media/ParallelLines.h"
+#include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
-#include "media/Tran01Layout.h"
 #include <tuple>
 
 #include "text/Literal.h"
@@ -431,12 +431,12 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
 }
 
 bool TForm1::ParseTran01Line(std::string_view line, int row) {
-    TTran01Row parsed;
-    if (!ParseTran01Row(line, parsed)) {
+    TParsedRow parsed;
+    if (!Tran01Layout().Parse(line, parsed)) {
         Application().Dialogs().ShowMessage(messages::RateFormat());
         return false;
     }
-    WriteRecordRow(row, parsed.cells);
+    WriteRecordRow(row, parsed.Cells());
     return true;
 }
 
