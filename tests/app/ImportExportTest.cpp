@@ -106,6 +106,8 @@ TEST_F(ImportExportTest, AnotherTypesFileSwitchesThePageFirst) {
     EXPECT_EQ(form->PageControl1.ActivePageIndex(), 2);
     EXPECT_EQ(Grid().ColCount(), 7);
     EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(Grid().Cells(6, 1), "0");
+    dialogs.QueueAnswer(mrOk); // the page switch gives up the record
     form->PageControl1.ClickTab(1);
     Import(Write("tran01", ""), form->LoadBtn_Tran06); // no usable line
     EXPECT_EQ(form->PageControl1.ActivePageIndex(), 0);
