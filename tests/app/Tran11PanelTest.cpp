@@ -261,6 +261,18 @@ TEST_F(Tran11PanelTest, ImportAndExport) {
     EXPECT_EQ(Grid().RowCount(), 2);
 }
 
+TEST_F(Tran11PanelTest, TheExampleFileRoundTrips) {
+    const std::filesystem::path example = std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran11";
+    dialogs.QueueFile(example);
+    form->btOpenT11.Click();
+    EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::Message).empty());
+    EXPECT_EQ(Grid().RowCount(), 12 + 2);
+    const auto out = folder.Dir() / "tran11";
+    dialogs.QueueFile(out);
+    form->btSaveT11.Click();
+    EXPECT_EQ(TempFolder::Read(out), TempFolder::Read(example));
+}
+
 TEST_F(Tran11PanelTest, AnExportRightAfterTheSwitchEndsWithTheConversionError) {
     form->FTran11Mode = TTran11Mode::Adding;
     const auto out = folder.Dir() / "never";
