@@ -4,12 +4,13 @@
 
 #include "app/DocumentLinks.h"
 #include "app/FileMessages.h"
+#include "entry/GridRows.h"
 #include "media/ColumnSets.h"
 #include "media/MediaFile.h"
 #include "media/Messages.h"
 #include "media/ParallelLines.h"
+#include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
-#include "media/Tran01Layout.h"
 #include <tuple>
 
 #include "text/Literal.h"
@@ -48,7 +49,8 @@ TForm1::TForm1()
       RadioButton4(&Page06.TitleArea), Tran11Title(&Page11.TitleArea), HyperLinkLabel1(&Page01.TitleArea),
       HyperLinkLabel2(&Page06.TitleArea), HyperLinkLabel4(&Page06.TitleArea),
       HyperLinkLabel3(&Page11.TitleArea), Splitter1(this), DataGrid(this),
-      Tran01(Page01.EntryArea, Page01.BottomBar, DataGrid, *this) {
+      Tran01(Page01.EntryArea, Page01.BottomBar, DataGrid, *this),
+      Tran11(Page11.EntryArea, Page11.BottomBar, Page11.LoadButton, Page11.SaveButton, DataGrid, *this) {
     Name = "Form1";
     Font().Assign(NamedFont("MS Sans Serif", -11));
     SetColor(kWindowColor);
@@ -166,7 +168,8 @@ void TForm1::SetUpGrid() {
 }
 
 void TForm1::FormCreate() {
-    // The Tran11 panel's idle state comes with that panel.
+    Tran11.ClearTran11Fields();
+    Tran11.SetIdle();
     ClearFirstRow();
     FPrevPageIndex = PageControl1.ActivePageIndex();
     FEditRow = 1;
@@ -185,8 +188,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
-    // Records typed on a panel and not yet exported would be lost without a word.
-    if (!unexported_) {
+    // Records typed or changed on a panel and not yet exported would be lost
+    // without a word; a grid left with no record loses nothing.
+    if (!unexported_ || !GridHoldsAnyText()) {
         return;
     }
     canClose = Application().Dialogs().MessageBox(
@@ -198,6 +202,20 @@ void TForm1::FormClose() {}
 
 bool TForm1::GridHoldsRecords() const {
     return !Trim(DataGrid.CellView(0, 1)).empty();
+}
+
+bool TForm1::GridHoldsAnyText() const {
+    for (int r = 1; r < DataGrid.RowCount(); ++r) {
+        if (RowHoldsText(DataGrid, r)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TForm1::RecordWritten(int row) {
+    unexported_ = true;
+    DataGrid.MakeRowVisible(row);
 }
 
 void TForm1::ClearFirstRow() {
@@ -238,7 +256,12 @@ void TForm1::PageControl1Change() {
         }
         ClearGrid();
     }
-    // The Tran11 panel's lock comes with that panel.
+    if (PageControl1.ActivePageIndex() == 2) {
+        // The fields keep their texts and the state stays as it was: 確認 is
+        // disabled until 新增 or 修改 sets the state again.
+        Tran11.SetTran11FieldsEditable(false);
+        Tran11.SetTran11Buttons(TTran11Panel::kIdleButtons);
+    }
     ApplyColumnSet(PageControl1.ActivePageIndex());
     FPrevPageIndex = PageControl1.ActivePageIndex();
     unexported_ = false; // the records are gone, with the user's consent
@@ -257,8 +280,13 @@ void TForm1::DataGridDblClick() {
     if (row < 1 || DataGrid.CellView(DataGrid.Col(), row).empty()) {
         return;
     }
-    if (PageControl1.ActivePageIndex() == 0) {
+    switch (PageControl1.ActivePageIndex()) {
+    case 0:
         Tran01.ShowTran01Row(row);
+        break;
+    case 2:
+        Tran11.ShowTran11Row(row);
+        break;
     }
     FEditRow = row;
 }
@@ -300,12 +328,14 @@ void TForm1::ImportFrame(int buttonPage) {
             return;
         }
         ClearGrid();
+        unexported_ = false; // the user agreed to give the records up
     }
     const auto file = dialogs.OpenFile();
     if (!file) {
         return;
     }
     openedFile_ = *file;
+    lastFolder_ = file->parent_path();
     DataGrid.SetRowCount(2);
     ClearFirstRow();
     unexported_ = false; // the user agreed to replace the records
@@ -320,11 +350,25 @@ void TForm1::ImportFrame(int buttonPage) {
         PageControl1.SetActivePageIndex(PageOf(*type));
         PageControl1Change();
     }
-    LoadRecordFile(*type, 1);
+    // The record type's loop.
+    switch (*type) {
+    case TRecordType::Tran11:
+        LoadTran11File(1);
+        break;
+    default:
+        LoadRecordFile(*type, 1);
+        break;
+    }
 }
 
 void TForm1::LoadTran01File(int firstRow) {
     LoadRecordFile(TRecordType::Tran01, firstRow);
+}
+
+void TForm1::LoadTran11File(int firstRow) {
+    if (LoadRecordFile(TRecordType::Tran11, firstRow)) {
+        FTran11Mode = TTran11Mode::Idle;
+    }
 }
 
 // Writes the loop's records into the grid and shows its messages: one box per
@@ -361,10 +405,10 @@ void TForm1::WriteRecordRow(int row, std::span<const std::string_view> cells) {
     DataGrid.SetRowCells(row, cells);
 }
 
-void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
+bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     IDialogs& dialogs = Application().Dialogs();
     if (!HasLayout(type)) {
-        return;
+        return false;
     }
     std::optional<TBusyCursor> busy(std::in_place);
     // The file's size bounds its records (each needs a whole line and a line
@@ -378,6 +422,11 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
         reservation.emplace(DataGrid.ReserveCells(lines + static_cast<std::size_t>(firstRow) + 1, bytes));
         DataGrid.SetRowCount(std::max(DataGrid.RowCount(), static_cast<int>(lines) + firstRow + 1));
     }
+    // A file that cannot be read leaves the grid as the import frame left it.
+    std::vector<std::string> frameRow(static_cast<std::size_t>(DataGrid.ColCount()));
+    for (int c = 0; c < DataGrid.ColCount(); ++c) {
+        frameRow[static_cast<std::size_t>(c)] = DataGrid.Cells(c, firstRow);
+    }
     GridSink sink(*this, firstRow);
     std::optional<TFileFailure> readFailure;
     const TLoadSummary summary = norvalt::LoadRecordFile(type, openedFile_, sink, readFailure);
@@ -385,10 +434,12 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     unexported_ = false;
     if (readFailure) {
         busy.reset();
-        DataGrid.SetRowCount(2);
-        ClearFirstRow();
+        DataGrid.SetRowCount(firstRow + 1);
+        for (int c = 0; c < DataGrid.ColCount(); ++c) {
+            DataGrid.SetCells(c, firstRow, frameRow[static_cast<std::size_t>(c)]);
+        }
         dialogs.ShowError(ReadFailureText(openedFile_, *readFailure));
-        return;
+        return false;
     }
     busy.reset();
     // The records taken stay visible, with one empty row after them, also when
@@ -403,16 +454,25 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
         dialogs.ShowMessage(u8"本次匯入共略過 "_b5 + std::to_string(summary.skipped) +
                             u8" 行長度不符的資料。"_b5);
     }
+    return !summary.failure;
 }
 
-bool TForm1::ParseTran01Line(std::string_view line, int row) {
-    TTran01Row parsed;
-    if (!ParseTran01Row(line, parsed)) {
+bool TForm1::ParseRecordLine(TRecordType type, std::string_view line, int row) {
+    TParsedRow parsed;
+    if (!LayoutOf(type)->Parse(line, parsed)) {
         Application().Dialogs().ShowMessage(messages::RateFormat());
         return false;
     }
-    WriteRecordRow(row, parsed.cells);
+    WriteRecordRow(row, parsed.Cells());
     return true;
+}
+
+bool TForm1::ParseTran01Line(std::string_view line, int row) {
+    return ParseRecordLine(TRecordType::Tran01, line, row);
+}
+
+bool TForm1::ParseTran11Line(std::string_view line, int row) {
+    return ParseRecordLine(TRecordType::Tran11, line, row);
 }
 
 // ---- export -------------------------------------------------------------------
@@ -423,11 +483,22 @@ std::string TForm1::FormatTran01Line(int row) {
     return line;
 }
 
+std::string TForm1::FormatTran11Line(int row) {
+    std::string line;
+    AppendRecordLine(TRecordType::Tran11, row, line);
+    return line;
+}
+
 void TForm1::SaveBtn_Tran01Click() {
     ExportFrame(TRecordType::Tran01);
 }
 void TForm1::SaveBtn_Tran06Click() {}
-void TForm1::btSaveT11Click() {}
+void TForm1::btSaveT11Click() {
+    ExportFrame(TRecordType::Tran11);
+    // Saved or not, the panel is idle; a conversion error ends the export
+    // before, with the panel as it was.
+    FTran11Mode = TTran11Mode::Idle;
+}
 
 void TForm1::ExportFrame(TRecordType type) {
     // Every line is checked first, so that a cell that is not a number ends
@@ -443,11 +514,10 @@ void TForm1::ExportFrame(TRecordType type) {
         CheckRecord(type, std::span<const std::string_view>(cells, DataGrid.RowCellViews(row, cells)));
     });
     busy.reset();
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::is_directory(kUploadFolder, ec)
-                                             ? std::filesystem::path(kUploadFolder)
-                                             : std::filesystem::path();
-    const auto path = Application().Dialogs().SaveFile(folder, FileNameOf(type));
+    if (!ConfirmRowsLeftOut(records + 1)) {
+        return;
+    }
+    const auto path = Application().Dialogs().SaveFile(SaveFolder(), FileNameOf(type));
     if (!path) {
         return;
     }
@@ -463,6 +533,36 @@ void TForm1::ExportFrame(TRecordType type) {
         return;
     }
     unexported_ = false;
+    lastFolder_ = path->parent_path();
+}
+
+std::filesystem::path TForm1::SaveFolder() const {
+    std::error_code ec;
+    if (std::filesystem::is_directory(kUploadFolder, ec)) {
+        return kUploadFolder;
+    }
+    // Where the dealer keeps the upload folder elsewhere, the folder of the
+    // last file imported or exported is the likely place.
+    return lastFolder_;
+}
+
+bool TForm1::ConfirmRowsLeftOut(int stopRow) {
+    // The export ends at the first row without a sequence number. A change on
+    // a panel may have emptied it in the middle of the records; the records
+    // after it would then be left out of the file without a word.
+    int leftOut = 0;
+    for (int r = stopRow + 1; r < DataGrid.RowCount(); ++r) {
+        if (RowHoldsText(DataGrid, r)) {
+            ++leftOut;
+        }
+    }
+    if (leftOut == 0) {
+        return true;
+    }
+    const std::string text = u8"第 "_b5 + std::to_string(stopRow) + u8" 列的「"_b5 + DataGrid.Cells(2, 0) +
+                             u8"」是空的，匯出會停在這一列，其後還有 "_b5 + std::to_string(leftOut) +
+                             u8" 列資料不會寫入檔案。\r\n確定要匯出嗎？"_b5;
+    return Application().Dialogs().MessageBox(text, u8"提示"_b5, TMsgButtons::OkCancel) == mrOk;
 }
 
 void TForm1::AppendRecordLine(TRecordType type, int row, std::string& out) {

@@ -55,22 +55,12 @@ TTran01Panel::TTran01Panel(TPanel& area, TPanel& bar, TRoseColoredGrid& grid, IE
 
 void TTran01Panel::Layout() {
     TFieldFactory& f = factory_;
-    auto place = [&](TControl& c, const TRect& r) {
-        c.SetBounds(r.Left, r.Top, r.Width(), r.Height());
-        c.Font().Assign(f.EditFont());
-    };
-    auto edit = [&](TEdit& e, const TRect& r, int maxLength) {
-        place(e, r);
-        e.SetMaxLength(maxLength);
-    };
-    Group1.SetBounds(9, 7, 258, 290);
-    Group2.SetBounds(273, 7, 260, 290);
-    Group3.SetBounds(538, 7, 310, 290);
-    Group4.SetBounds(853, 6, 248, 290);
-    for (TPanel* g : {&Group1, &Group2, &Group3, &Group4}) {
-        g->SetColor(RGB(244, 247, 225));
-        g->SetBevel(TBevel::Raised);
-    }
+    auto place = [&](TControl& c, const TRect& r) { f.Place(c, r); };
+    auto edit = [&](TEdit& e, const TRect& r, int maxLength) { f.Place(e, r, maxLength); };
+    TFieldFactory::Group(Group1, {9, 7, 267, 297});
+    TFieldFactory::Group(Group2, {273, 7, 533, 297});
+    TFieldFactory::Group(Group3, {538, 7, 848, 297});
+    TFieldFactory::Group(Group4, {853, 6, 1101, 296});
 
     for (TGroupBox* frame : {&RateFrame, &TotalFrame, &BalanceFrame}) {
         frame->Font().Assign(f.CaptionFont());
@@ -347,17 +337,14 @@ void TTran01Panel::Tran01_OKBTNClick() {
     if (!WriteTran01Row(grid_.RowCount() - 1)) {
         return;
     }
+    const int row = grid_.RowCount() - 1;
     grid_.SetRowCount(grid_.RowCount() + 1);
-    host_.RecordsChanged();
-}
-
-bool TTran01Panel::IsRecordRow(int row) const {
-    return row >= 1 && row < grid_.RowCount() && !grid_.CellView(2, row).empty();
+    host_.RecordWritten(row);
 }
 
 void TTran01Panel::Tran01_ModifyBTNClick() {
     const int row = host_.EditRow();
-    if (!IsRecordRow(row)) {
+    if (!IsRecordRow(grid_, row)) {
         Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要修改的資料，再按修改。"_b5);
         return;
     }
@@ -365,12 +352,18 @@ void TTran01Panel::Tran01_ModifyBTNClick() {
         return;
     }
     if (CheckTran01Fields(TCheckMode::Changing) && WriteTran01Row(row)) {
-        host_.RecordsChanged();
+        host_.RecordWritten(row);
     }
 }
 
 void TTran01Panel::Tran01_DeleteBTNClick() {
     if (Tran01_BrokerIDEdt.Text().empty() && Tran01_BondIDEdt.Text().empty()) {
+        return;
+    }
+    // Deleting the empty row after the records would let the next 新增
+    // overwrite the last record.
+    if (grid_.RowCount() > 2 && !IsRecordRow(grid_, host_.EditRow())) {
+        Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要刪除的資料，再按刪除。"_b5);
         return;
     }
     if (Application().Dialogs().Confirm(u8"確定刪除本筆資料？\r\n序號: "_b5 + Tran01_DealSeqEdt.Text()) !=

@@ -616,6 +616,10 @@ int Check(const Context& ctx, const std::string& file) {
     if (status == kFailed) {
         return status;
     }
+    if (stored.Type() != TRecordType::Tran01) {
+        ctx.err << file << ": the checks of " << FileNameOf(stored.Type()) << " are not supported yet\n";
+        return kFailed;
+    }
     EarlierRecords earlier(stored.records);
     for (std::size_t r = 0; r < stored.records.size(); ++r) {
         const auto& cells = stored.records[r];

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "TestFiles.h"
-#include "media/Tran01Layout.h"
+#include "media/RecordLayout.h"
 #include "text/Cp950.h"
 #include "tools/Csv.h"
 #include "tools/MediaTool.h"
@@ -159,9 +159,9 @@ TEST_F(MediaToolTest, ExitStatuses) {
     EXPECT_EQ(Run({"show", Path("tran01")}), 2) << "unreadable";
     EXPECT_EQ(Run({"show", Write("trades.dat", Line() + "\r\n")}), 2) << "unknown type";
     EXPECT_EQ(Run({"--type", "TRAN01", "show", Path("trades.dat")}), 0) << err;
-    EXPECT_EQ(Run({"show", Write("tran06", "")}), 2);
-    EXPECT_NE(err.find("not supported yet"), std::string::npos);
-    EXPECT_EQ(Run({"--type", "tran11", "show", Path("trades.dat")}), 2);
+    EXPECT_EQ(Run({"show", Write("tran11", "")}), 0) << err;
+    EXPECT_EQ(Run({"--type", "tran11", "show", Path("trades.dat")}), 1)
+        << "a 121-byte line is no Tran11 record";
     EXPECT_EQ(Run({"--type", "x", "show", Path("trades.dat")}), 2);
     std::string bad = Line();
     bad.replace(59, 14, std::string(14, ' '));
@@ -241,8 +241,9 @@ TEST_F(MediaToolTest, EveryCellComesOutAsTheGridShowsIt) {
         }
         const std::string line = Line("000001", "1100923", "0012345", customer);
         media += line + "\r\n";
-        TTran01Cells cells;
-        ASSERT_TRUE(ParseTran01(line, cells));
+        TParsedRow row;
+        ASSERT_TRUE(Tran01Layout().Parse(line, row));
+        const auto cells = row.Cells();
         std::vector<std::string> utf8;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const std::string text = Cp950ToUtf8(cells[c]);
