@@ -48,7 +48,8 @@ TForm1::TForm1()
       RadioButton4(&Page06.TitleArea), Tran11Title(&Page11.TitleArea), HyperLinkLabel1(&Page01.TitleArea),
       HyperLinkLabel2(&Page06.TitleArea), HyperLinkLabel4(&Page06.TitleArea),
       HyperLinkLabel3(&Page11.TitleArea), Splitter1(this), DataGrid(this),
-      Tran01(Page01.EntryArea, Page01.BottomBar, DataGrid, *this) {
+      Tran01(Page01.EntryArea, Page01.BottomBar, DataGrid, *this),
+      Tran06(Page06.EntryArea, Page06.BottomBar, DataGrid, *this) {
     Name = "Form1";
     Font().Assign(NamedFont("MS Sans Serif", -11));
     SetColor(kWindowColor);
@@ -259,6 +260,8 @@ void TForm1::DataGridDblClick() {
     }
     if (PageControl1.ActivePageIndex() == 0) {
         Tran01.ShowTran01Row(row);
+    } else if (PageControl1.ActivePageIndex() == 1) {
+        Tran06.ShowTran06Row(row);
     }
     FEditRow = row;
 }
@@ -320,11 +323,27 @@ void TForm1::ImportFrame(int buttonPage) {
         PageControl1.SetActivePageIndex(PageOf(*type));
         PageControl1Change();
     }
-    LoadRecordFile(*type, 1);
+    if (PageOf(*type) == 1) {
+        LoadTran06File(1);
+    } else {
+        LoadRecordFile(*type, 1);
+    }
 }
 
 void TForm1::LoadTran01File(int firstRow) {
     LoadRecordFile(TRecordType::Tran01, firstRow);
+}
+
+void TForm1::LoadTran06File(int firstRow) {
+    // The radio buttons follow the file's name; they decide the name the
+    // export proposes.
+    const auto type = RecordTypeFromFileName(openedFile_).value_or(TRecordType::Tran06);
+    if (type == TRecordType::Tran06E) {
+        RadioButton4.SetChecked(true);
+    } else if (type == TRecordType::Tran06) {
+        RadioButton3.SetChecked(true);
+    }
+    LoadRecordFile(type, firstRow);
 }
 
 // Writes the loop's records into the grid and shows its messages: one box per
@@ -405,14 +424,22 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     }
 }
 
-bool TForm1::ParseTran01Line(std::string_view line, int row) {
+bool TForm1::ParseLine(const TRecordLayout& layout, std::string_view line, int row) {
     TParsedRow parsed;
-    if (!Tran01Layout().Parse(line, parsed)) {
+    if (!layout.Parse(line, parsed)) {
         Application().Dialogs().ShowMessage(messages::RateFormat());
         return false;
     }
     WriteRecordRow(row, parsed.Cells());
     return true;
+}
+
+bool TForm1::ParseTran01Line(std::string_view line, int row) {
+    return ParseLine(Tran01Layout(), line, row);
+}
+
+bool TForm1::ParseTran06Line(std::string_view line, int row) {
+    return ParseLine(Tran06Layout(), line, row);
 }
 
 // ---- export -------------------------------------------------------------------
@@ -423,10 +450,18 @@ std::string TForm1::FormatTran01Line(int row) {
     return line;
 }
 
+std::string TForm1::FormatTran06Line(int row) {
+    std::string line;
+    AppendRecordLine(TRecordType::Tran06, row, line);
+    return line;
+}
+
 void TForm1::SaveBtn_Tran01Click() {
     ExportFrame(TRecordType::Tran01);
 }
-void TForm1::SaveBtn_Tran06Click() {}
+void TForm1::SaveBtn_Tran06Click() {
+    ExportFrame(RadioButton3.Checked() ? TRecordType::Tran06 : TRecordType::Tran06E);
+}
 void TForm1::btSaveT11Click() {}
 
 void TForm1::ExportFrame(TRecordType type) {

@@ -6,6 +6,7 @@
 #include "app/PageFrame.h"
 #include "entry/EntryHost.h"
 #include "entry/Tran01Panel.h"
+#include "entry/Tran06Panel.h"
 #include "grid/RoseColoredGrid.h"
 #include "media/RecordType.h"
 #include "toolkit/Form.h"
@@ -18,6 +19,7 @@
 namespace norvalt {
 
 class TCanvas;
+class TRecordLayout;
 
 // The state of the Tran11 panel.
 enum class TTran11Mode { Idle, Adding, Changing };
@@ -49,6 +51,7 @@ public:
     TSplitter Splitter1;
     TRoseColoredGrid DataGrid;
     TTran01Panel Tran01;
+    TTran06Panel Tran06;
 
     TButton& LoadBtn_Tran01 = Page01.LoadButton;
     TButton& SaveBtn_Tran01 = Page01.SaveButton;
@@ -107,6 +110,10 @@ public:
     void LoadTran01File(int firstRow);
     bool ParseTran01Line(std::string_view line, int row);
     std::string FormatTran01Line(int row);
+    // Also sets the radio buttons from the opened file's name.
+    void LoadTran06File(int firstRow);
+    bool ParseTran06Line(std::string_view line, int row);
+    std::string FormatTran06Line(int row);
 
     static constexpr int kRowHeight = 28;
     // The folder the save dialog starts in, where it exists.
@@ -116,6 +123,9 @@ private:
     class GridSink;
     void ImportFrame(int buttonPage);
     void LoadRecordFile(TRecordType type, int firstRow);
+    // A line through the layout into a grid row; false, after the rate
+    // message, when the layout refused it.
+    bool ParseLine(const TRecordLayout& layout, std::string_view line, int row);
     void ExportFrame(TRecordType type);
     // Appends the record type's line for a grid row.
     void AppendRecordLine(TRecordType type, int row, std::string& out);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "toolkit/ComboBox.h"
+#include "toolkit/Edit.h"
+#include "toolkit/StringGrid.h"
+
+// Steps the entry panels share.
+namespace norvalt {
+
+// Whether the row holds a record that 修改 and 刪除 may act on: a row below the
+// headings and before the empty row that always ends the records.
+bool IsRecordRow(const TStringGrid& grid, int row);
+
+// Chooses the first item whose text equals text; false, with the choice
+// unchanged, when there is none.
+bool SelectItemByText(TComboBox& list, const std::string& text);
+
+// The write-time test of the three rates (最高, 最低, 加權平均): at the first
+// outside -99.9999 to 999.9999 the message is shown and false returned. A rate
+// that is no number raises EConvertError.
+bool RatesInRange(std::initializer_list<const TEdit*> rates);
+
+} // namespace norvalt
