@@ -391,7 +391,12 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(openedFile_, sizeError);
     const std::size_t lines = sizeError ? 0 : static_cast<std::size_t>(size / (LineLength(type) + 1) + 1);
-    const std::size_t bytes = sizeError ? 0 : static_cast<std::size_t>(size + size / 8);
+    // The text memory is that of a Tran01 file, scaled by how much longer the
+    // type's cells can be than Tran01's (Tran06's labels are).
+    const std::size_t bytes = sizeError ? 0
+                                        : static_cast<std::size_t>(size + size / 8) *
+                                              LayoutOf(type)->LongestCellBytes() /
+                                              Tran01Layout().LongestCellBytes();
     std::optional<TStringGrid::TCellReservation> reservation;
     if (lines > 1024 && lines < static_cast<std::size_t>(INT_MAX / 2)) {
         reservation.emplace(DataGrid.ReserveCells(lines + static_cast<std::size_t>(firstRow) + 1, bytes));

@@ -4,9 +4,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "media/ColumnSets.h"
 #include "media/MediaFile.h"
 #include "media/Messages.h"
+#include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
 #include "media/RecordType.h"
 #include "text/Cp950.h"
@@ -14,6 +14,8 @@
 #include "tools/Csv.h"
 #include "validation/Tran01Check.h"
 #include "validation/Tran01FieldRecord.h"
+#include "validation/Tran06Check.h"
+#include "validation/Tran06FieldRecord.h"
 
 namespace norvalt {
 
@@ -188,12 +190,9 @@ std::optional<MediaRecords> LoadMedia(const Context& ctx, const std::string& fil
     return records;
 }
 
+// The grid's headings of a type the tool reads (TypeFor saw to its layout).
 std::vector<std::string> Headings(TRecordType type) {
-    std::vector<std::string> headings;
-    for (const auto& c : ColumnSet(PageOf(type))) {
-        headings.push_back(c.heading);
-    }
-    return headings;
+    return LayoutOf(type)->Headings();
 }
 
 int Show(const Context& ctx, const std::string& file) {
@@ -349,35 +348,45 @@ private:
     std::size_t count_ = 0;
 };
 
+// The gathered message of adding a record as a double click would load it
+// into its page's panel, against the records before it; empty when it
+// passes. Raises EConvertError when the loading does.
+std::string CheckMessage(TRecordType type, std::span<const std::string_view> cells,
+                         const IRecordRows& earlier) {
+    if (PageOf(type) == PageOf(TRecordType::Tran06)) {
+        TTran06FieldRecord fields;
+        LoadTran06Row(cells, fields);
+        return CheckTran06Record(fields.CheckInput(TCheckMode::Adding), earlier).message;
+    }
+    TTran01FieldRecord fields;
+    LoadTran01Row(cells, fields);
+    return CheckTran01Record(fields.CheckInput(TCheckMode::Adding), earlier).message;
+}
+
 int Check(const Context& ctx, const std::string& file) {
     int status = kOk;
     const auto records = LoadMedia(ctx, file, status);
     if (!records) {
         return status;
     }
-    if (records->type != TRecordType::Tran01) {
-        ctx.err << file << ": the checks of " << FileNameOf(records->type) << " are not supported yet\n";
-        return kFailed;
-    }
     EarlierRecords earlier(records->records);
     for (std::size_t r = 0; r < records->records.size(); ++r) {
         const auto& cells = records->records[r];
         earlier.SetCount(r);
         std::vector<std::string_view> views(cells.begin(), cells.end());
-        TTran01FieldRecord fields;
+        std::string message;
         try {
-            LoadTran01Row(views, fields);
+            message = CheckMessage(records->type, views, earlier);
         } catch (const EConvertError& e) {
             ctx.err << file << ":" << records->lines[r] << ": " << Utf8(e.Message()) << "\n";
             status = kSkipped;
             continue;
         }
-        const TTran01CheckResult result = CheckTran01Record(fields.CheckInput(TCheckMode::Adding), earlier);
-        if (result.ok) {
+        if (message.empty()) {
             continue;
         }
         status = kSkipped;
-        std::istringstream lines(result.message);
+        std::istringstream lines(message);
         std::string line;
         while (std::getline(lines, line)) {
             if (!line.empty() && line.back() == '\r') {

@@ -145,6 +145,44 @@ TEST_F(MediaToolTest, CheckReportsEveryMessageWithItsLine) {
     EXPECT_EQ(Run({"check", Write("tran01", Line() + "\r\n")}), 0) << err;
 }
 
+// Tran06 and Tran06E files go the same ways as Tran01 files, with their own
+// 22 headings and checks.
+TEST_F(MediaToolTest, Tran06FilesAreShownConvertedAndChecked) {
+    const std::string example = std::string(NORVALT_SOURCE_DIR) + "/examples/tran06e";
+    EXPECT_EQ(Run({"show", example}), 0) << err;
+    std::istringstream lines(out);
+    std::string headings, first;
+    std::getline(lines, headings);
+    std::getline(lines, first);
+    EXPECT_EQ(std::count(headings.begin(), headings.end(), '\t'), 21);
+    EXPECT_EQ(headings.substr(headings.rfind('\t') + 1), "陸資身分識別碼");
+    EXPECT_NE(first.find("\t1234567\t9A01\t7654321\t使用集保帳號撥轉\t使用集保帳號撥轉\t"), std::string::npos)
+        << first;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 13);
+
+    ASSERT_EQ(Run({"convert", example, Path("e.csv")}), 0) << err;
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(Run({"convert", Path("e.csv"), Path("out/tran06")}), 0) << err;
+    EXPECT_EQ(Read(Path("out/tran06")), Read(example));
+    EXPECT_EQ(Run({"check", example}), 0) << err;
+
+    // A Tran01 CSV is not a Tran06 one.
+    ASSERT_EQ(Run({"convert", Write("tran01", Line() + "\r\n"), Path("t.csv")}), 0);
+    EXPECT_EQ(Run({"convert", Path("t.csv"), Path("out/tran06e")}), 2);
+    EXPECT_EQ(err.rfind(Path("t.csv") + ":1:17:", 0), 0u) << err;
+
+    auto line = [](const std::string& seq, const std::string& date) {
+        test::TTran06LineParts parts;
+        parts.shared.seq = seq;
+        parts.shared.date = date;
+        return test::Tran06Line(parts);
+    };
+    const std::string file = Write("Tran06", line("0A0001", "1100923") + "\r\n" + line("000002", "1100230") +
+                                                 "\r\n" + line("0A0001", "1100923") + "\r\n");
+    EXPECT_EQ(Run({"check", file}), 1);
+    EXPECT_EQ(err, file + ":2: 成交日期錯誤\n" + file + ":3: 「序號」不可重複\n");
+}
+
 TEST_F(MediaToolTest, ExitStatuses) {
     EXPECT_EQ(Run({}), 2);
     EXPECT_EQ(Run({"show"}), 2);
