@@ -4,6 +4,7 @@
 
 #include "app/DocumentLinks.h"
 #include "app/FileMessages.h"
+#include "entry/GridRows.h"
 #include "media/ColumnSets.h"
 #include "media/MediaFile.h"
 #include "media/Messages.h"
@@ -49,7 +50,8 @@ TForm1::TForm1()
       HyperLinkLabel2(&Page06.TitleArea), HyperLinkLabel4(&Page06.TitleArea),
       HyperLinkLabel3(&Page11.TitleArea), Splitter1(this), DataGrid(this),
       Tran01(Page01.EntryArea, Page01.BottomBar, DataGrid, *this),
-      Tran06(Page06.EntryArea, Page06.BottomBar, DataGrid, *this) {
+      Tran06(Page06.EntryArea, Page06.BottomBar, DataGrid, *this),
+      Tran11(Page11.EntryArea, Page11.BottomBar, Page11.LoadButton, Page11.SaveButton, DataGrid, *this) {
     Name = "Form1";
     Font().Assign(NamedFont("MS Sans Serif", -11));
     SetColor(kWindowColor);
@@ -167,7 +169,8 @@ void TForm1::SetUpGrid() {
 }
 
 void TForm1::FormCreate() {
-    // The Tran11 panel's idle state comes with that panel.
+    Tran11.ClearTran11Fields();
+    Tran11.SetIdle();
     ClearFirstRow();
     FPrevPageIndex = PageControl1.ActivePageIndex();
     FEditRow = 1;
@@ -186,8 +189,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
-    // Records typed on a panel and not yet exported would be lost without a word.
-    if (!unexported_) {
+    // Records typed or changed on a panel and not yet exported would be lost
+    // without a word; a grid left with no record loses nothing.
+    if (!unexported_ || !GridHoldsAnyText()) {
         return;
     }
     canClose = Application().Dialogs().MessageBox(
@@ -199,6 +203,20 @@ void TForm1::FormClose() {}
 
 bool TForm1::GridHoldsRecords() const {
     return !Trim(DataGrid.CellView(0, 1)).empty();
+}
+
+bool TForm1::GridHoldsAnyText() const {
+    for (int r = 1; r < DataGrid.RowCount(); ++r) {
+        if (RowHoldsText(DataGrid, r)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TForm1::RecordWritten(int row) {
+    unexported_ = true;
+    DataGrid.MakeRowVisible(row);
 }
 
 void TForm1::ClearFirstRow() {
@@ -239,7 +257,12 @@ void TForm1::PageControl1Change() {
         }
         ClearGrid();
     }
-    // The Tran11 panel's lock comes with that panel.
+    if (PageControl1.ActivePageIndex() == 2) {
+        // The fields keep their texts and the state stays as it was: 確認 is
+        // disabled until 新增 or 修改 sets the state again.
+        Tran11.SetTran11FieldsEditable(false);
+        Tran11.SetTran11Buttons(TTran11Panel::kIdleButtons);
+    }
     ApplyColumnSet(PageControl1.ActivePageIndex());
     FPrevPageIndex = PageControl1.ActivePageIndex();
     unexported_ = false; // the records are gone, with the user's consent
@@ -258,10 +281,16 @@ void TForm1::DataGridDblClick() {
     if (row < 1 || DataGrid.CellView(DataGrid.Col(), row).empty()) {
         return;
     }
-    if (PageControl1.ActivePageIndex() == 0) {
+    switch (PageControl1.ActivePageIndex()) {
+    case 0:
         Tran01.ShowTran01Row(row);
-    } else if (PageControl1.ActivePageIndex() == 1) {
+        break;
+    case 1:
         Tran06.ShowTran06Row(row);
+        break;
+    case 2:
+        Tran11.ShowTran11Row(row);
+        break;
     }
     FEditRow = row;
 }
@@ -303,12 +332,14 @@ void TForm1::ImportFrame(int buttonPage) {
             return;
         }
         ClearGrid();
+        unexported_ = false; // the user agreed to give the records up
     }
     const auto file = dialogs.OpenFile();
     if (!file) {
         return;
     }
     openedFile_ = *file;
+    lastFolder_ = file->parent_path();
     DataGrid.SetRowCount(2);
     ClearFirstRow();
     unexported_ = false; // the user agreed to replace the records
@@ -323,10 +354,18 @@ void TForm1::ImportFrame(int buttonPage) {
         PageControl1.SetActivePageIndex(PageOf(*type));
         PageControl1Change();
     }
-    if (PageOf(*type) == 1) {
+    // The record type's loop.
+    switch (*type) {
+    case TRecordType::Tran06:
+    case TRecordType::Tran06E:
         LoadTran06File(1);
-    } else {
+        break;
+    case TRecordType::Tran11:
+        LoadTran11File(1);
+        break;
+    default:
         LoadRecordFile(*type, 1);
+        break;
     }
 }
 
@@ -344,6 +383,12 @@ void TForm1::LoadTran06File(int firstRow) {
         RadioButton3.SetChecked(true);
     }
     LoadRecordFile(type, firstRow);
+}
+
+void TForm1::LoadTran11File(int firstRow) {
+    if (LoadRecordFile(TRecordType::Tran11, firstRow)) {
+        FTran11Mode = TTran11Mode::Idle;
+    }
 }
 
 // Writes the loop's records into the grid and shows its messages: one box per
@@ -380,10 +425,10 @@ void TForm1::WriteRecordRow(int row, std::span<const std::string_view> cells) {
     DataGrid.SetRowCells(row, cells);
 }
 
-void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
+bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     IDialogs& dialogs = Application().Dialogs();
     if (!HasLayout(type)) {
-        return;
+        return false;
     }
     std::optional<TBusyCursor> busy(std::in_place);
     // The file's size bounds its records (each needs a whole line and a line
@@ -391,16 +436,24 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(openedFile_, sizeError);
     const std::size_t lines = sizeError ? 0 : static_cast<std::size_t>(size / (LineLength(type) + 1) + 1);
-    // The text memory is that of a Tran01 file, scaled by how much longer the
-    // type's cells can be than Tran01's (Tran06's labels are).
-    const std::size_t bytes = sizeError ? 0
-                                        : static_cast<std::size_t>(size + size / 8) *
-                                              LayoutOf(type)->LongestCellBytes() /
-                                              Tran01Layout().LongestCellBytes();
+    // The text memory: an eighth more than the file, and more again where the
+    // type's cells are longer than its lines by more than Tran01's are
+    // (Tran06's long labels).
+    std::size_t bytes = sizeError ? 0 : static_cast<std::size_t>(size + size / 8);
+    const std::size_t own = LayoutOf(type)->LongestCellBytes() * Tran01Layout().LineLength();
+    const std::size_t tran01 = Tran01Layout().LongestCellBytes() * LayoutOf(type)->LineLength();
+    if (own > tran01) {
+        bytes = bytes / tran01 * own;
+    }
     std::optional<TStringGrid::TCellReservation> reservation;
     if (lines > 1024 && lines < static_cast<std::size_t>(INT_MAX / 2)) {
         reservation.emplace(DataGrid.ReserveCells(lines + static_cast<std::size_t>(firstRow) + 1, bytes));
         DataGrid.SetRowCount(std::max(DataGrid.RowCount(), static_cast<int>(lines) + firstRow + 1));
+    }
+    // A file that cannot be read leaves the grid as the import frame left it.
+    std::vector<std::string> frameRow(static_cast<std::size_t>(DataGrid.ColCount()));
+    for (int c = 0; c < DataGrid.ColCount(); ++c) {
+        frameRow[static_cast<std::size_t>(c)] = DataGrid.Cells(c, firstRow);
     }
     GridSink sink(*this, firstRow);
     std::optional<TFileFailure> readFailure;
@@ -409,10 +462,12 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     unexported_ = false;
     if (readFailure) {
         busy.reset();
-        DataGrid.SetRowCount(2);
-        ClearFirstRow();
+        DataGrid.SetRowCount(firstRow + 1);
+        for (int c = 0; c < DataGrid.ColCount(); ++c) {
+            DataGrid.SetCells(c, firstRow, frameRow[static_cast<std::size_t>(c)]);
+        }
         dialogs.ShowError(ReadFailureText(openedFile_, *readFailure));
-        return;
+        return false;
     }
     busy.reset();
     // The records taken stay visible, with one empty row after them, also when
@@ -427,11 +482,12 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
         dialogs.ShowMessage(u8"本次匯入共略過 "_b5 + std::to_string(summary.skipped) +
                             u8" 行長度不符的資料。"_b5);
     }
+    return !summary.failure;
 }
 
-bool TForm1::ParseLine(const TRecordLayout& layout, std::string_view line, int row) {
+bool TForm1::ParseRecordLine(TRecordType type, std::string_view line, int row) {
     TParsedRow parsed;
-    if (!layout.Parse(line, parsed)) {
+    if (!LayoutOf(type)->Parse(line, parsed)) {
         Application().Dialogs().ShowMessage(messages::RateFormat());
         return false;
     }
@@ -440,11 +496,15 @@ bool TForm1::ParseLine(const TRecordLayout& layout, std::string_view line, int r
 }
 
 bool TForm1::ParseTran01Line(std::string_view line, int row) {
-    return ParseLine(Tran01Layout(), line, row);
+    return ParseRecordLine(TRecordType::Tran01, line, row);
+}
+
+bool TForm1::ParseTran11Line(std::string_view line, int row) {
+    return ParseRecordLine(TRecordType::Tran11, line, row);
 }
 
 bool TForm1::ParseTran06Line(std::string_view line, int row) {
-    return ParseLine(Tran06Layout(), line, row);
+    return ParseRecordLine(TRecordType::Tran06, line, row);
 }
 
 // ---- export -------------------------------------------------------------------
@@ -461,13 +521,24 @@ std::string TForm1::FormatTran06Line(int row) {
     return line;
 }
 
+std::string TForm1::FormatTran11Line(int row) {
+    std::string line;
+    AppendRecordLine(TRecordType::Tran11, row, line);
+    return line;
+}
+
 void TForm1::SaveBtn_Tran01Click() {
     ExportFrame(TRecordType::Tran01);
 }
 void TForm1::SaveBtn_Tran06Click() {
     ExportFrame(RadioButton3.Checked() ? TRecordType::Tran06 : TRecordType::Tran06E);
 }
-void TForm1::btSaveT11Click() {}
+void TForm1::btSaveT11Click() {
+    ExportFrame(TRecordType::Tran11);
+    // Saved or not, the panel is idle; a conversion error ends the export
+    // before, with the panel as it was.
+    FTran11Mode = TTran11Mode::Idle;
+}
 
 void TForm1::ExportFrame(TRecordType type) {
     // Every line is checked first, so that a cell that is not a number ends
@@ -483,11 +554,10 @@ void TForm1::ExportFrame(TRecordType type) {
         CheckRecord(type, std::span<const std::string_view>(cells, DataGrid.RowCellViews(row, cells)));
     });
     busy.reset();
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::is_directory(kUploadFolder, ec)
-                                             ? std::filesystem::path(kUploadFolder)
-                                             : std::filesystem::path();
-    const auto path = Application().Dialogs().SaveFile(folder, FileNameOf(type));
+    if (!ConfirmRowsLeftOut(records + 1)) {
+        return;
+    }
+    const auto path = Application().Dialogs().SaveFile(SaveFolder(), FileNameOf(type));
     if (!path) {
         return;
     }
@@ -503,6 +573,36 @@ void TForm1::ExportFrame(TRecordType type) {
         return;
     }
     unexported_ = false;
+    lastFolder_ = path->parent_path();
+}
+
+std::filesystem::path TForm1::SaveFolder() const {
+    std::error_code ec;
+    if (std::filesystem::is_directory(kUploadFolder, ec)) {
+        return kUploadFolder;
+    }
+    // Where the dealer keeps the upload folder elsewhere, the folder of the
+    // last file imported or exported is the likely place.
+    return lastFolder_;
+}
+
+bool TForm1::ConfirmRowsLeftOut(int stopRow) {
+    // The export ends at the first row without a sequence number. A change on
+    // a panel may have emptied it in the middle of the records; the records
+    // after it would then be left out of the file without a word.
+    int leftOut = 0;
+    for (int r = stopRow + 1; r < DataGrid.RowCount(); ++r) {
+        if (RowHoldsText(DataGrid, r)) {
+            ++leftOut;
+        }
+    }
+    if (leftOut == 0) {
+        return true;
+    }
+    const std::string text = u8"第 "_b5 + std::to_string(stopRow) + u8" 列的「"_b5 + DataGrid.Cells(2, 0) +
+                             u8"」是空的，匯出會停在這一列，其後還有 "_b5 + std::to_string(leftOut) +
+                             u8" 列資料不會寫入檔案。\r\n確定要匯出嗎？"_b5;
+    return Application().Dialogs().MessageBox(text, u8"提示"_b5, TMsgButtons::OkCancel) == mrOk;
 }
 
 void TForm1::AppendRecordLine(TRecordType type, int row, std::string& out) {

@@ -7,6 +7,7 @@
 #include "entry/EntryHost.h"
 #include "entry/Tran01Panel.h"
 #include "entry/Tran06Panel.h"
+#include "entry/Tran11Panel.h"
 #include "grid/RoseColoredGrid.h"
 #include "media/RecordType.h"
 #include "toolkit/Form.h"
@@ -19,10 +20,6 @@
 namespace norvalt {
 
 class TCanvas;
-class TRecordLayout;
-
-// The state of the Tran11 panel.
-enum class TTran11Mode { Idle, Adding, Changing };
 
 // The main window: the tab control with one page per record type, the
 // splitter, and the record grid. Controls and handlers bear the names of the
@@ -52,6 +49,7 @@ public:
     TRoseColoredGrid DataGrid;
     TTran01Panel Tran01;
     TTran06Panel Tran06;
+    TTran11Panel Tran11;
 
     TButton& LoadBtn_Tran01 = Page01.LoadButton;
     TButton& SaveBtn_Tran01 = Page01.SaveButton;
@@ -73,13 +71,20 @@ public:
     // Whether row 1, column 0, without blanks and control characters at its
     // ends, holds text.
     bool GridHoldsRecords() const;
+    // Whether any record row holds a cell that is not blank.
+    bool GridHoldsAnyText() const;
     // Applies a page's headings and widths, two rows with a blank in every
     // cell of row 1, and rows 28 pixels high.
     void ApplyColumnSet(int pageIndex);
 
     // ---- IEntryHost ----
     int EditRow() const override { return FEditRow; }
+    void SetEditRow(int row) override { FEditRow = row; }
+    int SelectedRow() const override { return FSelectedRow; }
+    TTran11Mode Tran11Mode() const override { return FTran11Mode; }
+    void SetTran11Mode(TTran11Mode mode) override { FTran11Mode = mode; }
     void RecordsChanged() override { unexported_ = true; }
+    void RecordWritten(int row) override;
     void EnterKeyDown(TControl& sender, int& key, TShiftState shift) override {
         edtAccountKeyDown(sender, key, shift);
     }
@@ -114,6 +119,9 @@ public:
     void LoadTran06File(int firstRow);
     bool ParseTran06Line(std::string_view line, int row);
     std::string FormatTran06Line(int row);
+    void LoadTran11File(int firstRow);
+    bool ParseTran11Line(std::string_view line, int row);
+    std::string FormatTran11Line(int row);
 
     static constexpr int kRowHeight = 28;
     // The folder the save dialog starts in, where it exists.
@@ -122,18 +130,25 @@ public:
 private:
     class GridSink;
     void ImportFrame(int buttonPage);
-    void LoadRecordFile(TRecordType type, int firstRow);
-    // A line through the layout into a grid row; false, after the rate
-    // message, when the layout refused it.
-    bool ParseLine(const TRecordLayout& layout, std::string_view line, int row);
+    // Whether the loop read the file to its end.
+    bool LoadRecordFile(TRecordType type, int firstRow);
+    // A line of the record type into a grid row; false, with a message, when a
+    // rate out of range refuses it.
+    bool ParseRecordLine(TRecordType type, std::string_view line, int row);
     void ExportFrame(TRecordType type);
     // Appends the record type's line for a grid row.
     void AppendRecordLine(TRecordType type, int row, std::string& out);
     // Writes a record's cells into a grid row, growing the grid when needed.
     void WriteRecordRow(int row, std::span<const std::string_view> cells);
     void SetUpGrid();
+    // Asks before an export that would leave out rows holding text after the
+    // row where it stops; true when the export goes on.
+    bool ConfirmRowsLeftOut(int stopRow);
+    // The folder the save dialog starts in.
+    std::filesystem::path SaveFolder() const;
     void SetUpPages();
     std::filesystem::path openedFile_;
+    std::filesystem::path lastFolder_; // of the last file imported or exported
     bool unexported_ = false;
 };
 

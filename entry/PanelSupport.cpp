@@ -7,10 +7,6 @@
 
 namespace norvalt {
 
-bool IsRecordRow(const TStringGrid& grid, int row) {
-    return row >= 1 && row < grid.RowCount() - 1;
-}
-
 bool SelectItemByText(TComboBox& list, const std::string& text) {
     const auto& items = list.Items();
     for (std::size_t i = 0; i < items.size(); ++i) {

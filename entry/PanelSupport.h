@@ -5,14 +5,9 @@
 
 #include "toolkit/ComboBox.h"
 #include "toolkit/Edit.h"
-#include "toolkit/StringGrid.h"
 
 // Steps the entry panels share.
 namespace norvalt {
-
-// Whether the row holds a record that 修改 and 刪除 may act on: a row below the
-// headings and before the empty row that always ends the records.
-bool IsRecordRow(const TStringGrid& grid, int row);
 
 // Chooses the first item whose text equals text; false, with the choice
 // unchanged, when there is none.

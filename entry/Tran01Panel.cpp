@@ -1,8 +1,8 @@
 #include "entry/Tran01Panel.h"
 
 #include "entry/GridRows.h"
+#include "entry/PanelSupport.h"
 #include "media/FillOps.h"
-#include "media/Messages.h"
 #include "text/Literal.h"
 #include "text/Numbers.h"
 #include "toolkit/Application.h"
@@ -252,15 +252,7 @@ void TTran01Panel::SetAmountText(TTran01Field field, const std::string& text) {
 }
 
 bool TTran01Panel::SelectItem(TTran01List list, const std::string& text) {
-    TComboBox& box = ListOf(list);
-    const auto& items = box.Items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == text) {
-            box.SetItemIndex(static_cast<int>(i));
-            return true;
-        }
-    }
-    return false;
+    return SelectItemByText(ListOf(list), text);
 }
 
 void TTran01Panel::ShowTran01Row(int row) {
@@ -278,11 +270,8 @@ void TTran01Panel::ShowTran01Row(int row) {
 // ---- writing and the buttons -----------------------------------------------------
 
 bool TTran01Panel::WriteTran01Row(int row) {
-    for (TEdit* rate : {&Tran01_HPEdt, &Tran01_LPEdt, &Tran01_APEdt}) {
-        if (!RateInRange(rate->Text())) {
-            Application().Dialogs().ShowMessage(messages::RateFormat());
-            return false;
-        }
+    if (!RatesInRange({&Tran01_HPEdt, &Tran01_LPEdt, &Tran01_APEdt})) {
+        return false;
     }
     const std::string cells[19] = {
         Tran01_BrokerIDEdt.Text(),
@@ -347,17 +336,14 @@ void TTran01Panel::Tran01_OKBTNClick() {
     if (!WriteTran01Row(grid_.RowCount() - 1)) {
         return;
     }
+    const int row = grid_.RowCount() - 1;
     grid_.SetRowCount(grid_.RowCount() + 1);
-    host_.RecordsChanged();
-}
-
-bool TTran01Panel::IsRecordRow(int row) const {
-    return row >= 1 && row < grid_.RowCount() && !grid_.CellView(2, row).empty();
+    host_.RecordWritten(row);
 }
 
 void TTran01Panel::Tran01_ModifyBTNClick() {
     const int row = host_.EditRow();
-    if (!IsRecordRow(row)) {
+    if (!IsRecordRow(grid_, row)) {
         Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要修改的資料，再按修改。"_b5);
         return;
     }
@@ -365,12 +351,18 @@ void TTran01Panel::Tran01_ModifyBTNClick() {
         return;
     }
     if (CheckTran01Fields(TCheckMode::Changing) && WriteTran01Row(row)) {
-        host_.RecordsChanged();
+        host_.RecordWritten(row);
     }
 }
 
 void TTran01Panel::Tran01_DeleteBTNClick() {
     if (Tran01_BrokerIDEdt.Text().empty() && Tran01_BondIDEdt.Text().empty()) {
+        return;
+    }
+    // Deleting the empty row after the records would let the next 新增
+    // overwrite the last record.
+    if (grid_.RowCount() > 2 && !IsRecordRow(grid_, host_.EditRow())) {
+        Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要刪除的資料，再按刪除。"_b5);
         return;
     }
     if (Application().Dialogs().Confirm(u8"確定刪除本筆資料？\r\n序號: "_b5 + Tran01_DealSeqEdt.Text()) !=

@@ -338,8 +338,9 @@ void TTran06Panel::Tran06_OKBTNClick() {
     if (!WriteTran06Row(grid_.RowCount() - 1)) {
         return;
     }
+    const int row = grid_.RowCount() - 1;
     grid_.SetRowCount(grid_.RowCount() + 1);
-    host_.RecordsChanged();
+    host_.RecordWritten(row);
 }
 
 void TTran06Panel::Tran06_ModifyBTNClick() {
@@ -352,7 +353,7 @@ void TTran06Panel::Tran06_ModifyBTNClick() {
         return;
     }
     if (CheckTran06Fields(TCheckMode::Changing) && WriteTran06Row(row)) {
-        host_.RecordsChanged();
+        host_.RecordWritten(row);
     }
 }
 
@@ -361,7 +362,8 @@ void TTran06Panel::Tran06_DeleteBTNClick() {
         return;
     }
     // A grid of one row is emptied whatever row was loaded; otherwise the row
-    // must be a record.
+    // must be a record: deleting the empty row after the records would let
+    // the next 新增 overwrite the last record.
     const bool single = grid_.RowCount() == 2;
     if (!single && !IsRecordRow(grid_, host_.EditRow())) {
         Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要刪除的資料，再按刪除。"_b5);

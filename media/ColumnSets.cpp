@@ -30,11 +30,7 @@ std::vector<TColumnDef> Tran06Set() {
 }
 
 std::vector<TColumnDef> Tran11Set() {
-    return {
-        {u8"證券商代號"_b5, 80},         {u8"債券代號"_b5, 75},  {u8"交易類別"_b5, 65},
-        {u8"成交日期"_b5, 85},           {u8"面額(元)"_b5, 160}, {u8"金額(元)"_b5, 160},
-        {u8"成交殖利率/百元價"_b5, 160},
-    };
+    return WithWidths(Tran11Layout(), {80, 75, 65, 85, 160, 160, 160});
 }
 
 } // namespace

@@ -31,6 +31,9 @@ TRecordLayout::TRecordLayout(std::size_t lineLength, std::vector<TLayoutField> f
         if (f.conversion == TFieldConversion::Rate || f.conversion == TFieldConversion::Decimal) {
             numberFields_.push_back(&f);
         }
+        if (f.conversion == TFieldConversion::Rate) {
+            rateFields_.push_back(&f);
+        }
     }
 }
 
@@ -107,21 +110,29 @@ private:
 bool TRecordLayout::Parse(std::string_view line, TParsedRow& row) const {
     TRowWriter out(row.text);
     // The cells are written in column order, so that the row's text is its
-    // cells back to back (a store can take it in one copy). The rates come
-    // before every other number field, so a rate out of range refuses the line
-    // before another field can fail. Seven digits with four implied decimals
-    // are always in range; only other forms (a sign, a point, an exponent)
-    // need the test.
+    // cells back to back (a store can take it in one copy).
     if (line.size() != lineLength_) {
         throw std::invalid_argument("a line of the wrong length cannot be parsed");
+    }
+    // The rates are read before every other field, wherever they stand, so
+    // that a rate out of range refuses the line (and a rate that is not a
+    // number ends the import) before another field can fail. Seven digits with
+    // four implied decimals are always in range; only other forms (a sign, a
+    // point, an exponent) need the test.
+    for (const TLayoutField* f : rateFields_) {
+        const std::string_view field(line.data() + f->start - 1, f->width);
+        if (!IsDigitsField(field, static_cast<std::size_t>(f->decimals)) &&
+            !RateInRange(DecimalRead(field, f->decimals))) {
+            return false;
+        }
     }
     std::size_t ends[kMaxColumns];
     for (const TLayoutField& f : fields_) {
         // Every field lies inside the line (the constructor saw to that).
         const std::string_view field(line.data() + f.start - 1, f.width);
-        const std::size_t begin = out.At();
         switch (f.conversion) {
         case TFieldConversion::Trimmed:
+        case TFieldConversion::TrimmedText:
             out.Put(Trim(field));
             break;
         case TFieldConversion::Sequence:
@@ -129,18 +140,13 @@ bool TRecordLayout::Parse(std::string_view line, TParsedRow& row) const {
             break;
         case TFieldConversion::Verbatim:
         case TFieldConversion::Account:
+        case TFieldConversion::Raw:
             out.Put(field);
             break;
         case TFieldConversion::Code:
             out.Put(f.table->Read(field[0]));
             break;
         case TFieldConversion::Rate:
-            out.Decimal(field, static_cast<std::size_t>(f.decimals));
-            if (!IsDigitsField(field, static_cast<std::size_t>(f.decimals)) &&
-                !RateInRange(out.Text(begin, out.At()))) {
-                return false;
-            }
-            break;
         case TFieldConversion::Decimal:
         case TFieldConversion::Whole:
             out.Decimal(field, static_cast<std::size_t>(f.decimals));
@@ -217,9 +223,11 @@ void TRecordLayout::Append(std::span<const std::string_view> cells, std::string&
             switch (f.conversion) {
             case TFieldConversion::Trimmed:
             case TFieldConversion::Sequence:
+            case TFieldConversion::Raw:
                 WriteRightAligned(to, text, f.width, f.fill);
                 break;
             case TFieldConversion::Verbatim:
+            case TFieldConversion::TrimmedText:
                 WriteLeftAligned(to, text, f.width, ' ');
                 break;
             case TFieldConversion::Code:

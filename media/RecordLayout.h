@@ -25,6 +25,8 @@ enum class TFieldConversion {
     Account,  // read as it stands; "--" writes blanks, another text is written without its first point,
               // right-aligned with blanks
     Filler,   // not read; written as blanks
+    TrimmedText, // read without blanks at its ends; written left-aligned with blanks
+    Raw,         // read as it stands; written right-aligned with the fill
 };
 
 // One field of a line.
@@ -86,11 +88,14 @@ private:
     std::vector<TLayoutField> fields_;
     // The rate and amount fields: the only ones whose writing can fail.
     std::vector<const TLayoutField*> numberFields_;
+    std::vector<const TLayoutField*> rateFields_;
 };
 
 // Tran01 (19 cells) and Tran06/Tran06E (22 cells) share positions 1 to 94.
 const TRecordLayout& Tran01Layout();
 const TRecordLayout& Tran06Layout();
+// Tran11: 7 cells from a 54-byte line.
+const TRecordLayout& Tran11Layout();
 // The layout of the record type; nothing for a type without one in this build.
 const TRecordLayout* LayoutOf(TRecordType type);
 

@@ -58,7 +58,24 @@ TRecordLayout MakeTran06() {
     return TRecordLayout(121, std::move(fields));
 }
 
+TRecordLayout MakeTran11() {
+    return TRecordLayout(54, {
+                                 {1, 4, 0, u8"證券商代號"_b5, C::TrimmedText},
+                                 {5, 7, 1, u8"債券代號"_b5, C::TrimmedText},
+                                 {12, 1, 2, u8"交易類別"_b5, C::Raw, 0, '0'},
+                                 {13, 7, 3, u8"成交日期"_b5, C::Raw, 0, '0'},
+                                 {20, 14, 4, u8"面額(元)"_b5, C::Decimal, 2},
+                                 {34, 14, 5, u8"金額(元)"_b5, C::Decimal, 2},
+                                 {48, 7, 6, u8"成交殖利率/百元價"_b5, C::Rate, 4},
+                             });
+}
+
 } // namespace
+
+const TRecordLayout& Tran11Layout() {
+    static const TRecordLayout layout = MakeTran11();
+    return layout;
+}
 
 const TRecordLayout& Tran01Layout() {
     static const TRecordLayout layout = MakeTran01();
@@ -78,7 +95,7 @@ const TRecordLayout* LayoutOf(TRecordType type) {
     case TRecordType::Tran06E:
         return &Tran06Layout();
     case TRecordType::Tran11:
-        break;
+        return &Tran11Layout();
     }
     return nullptr;
 }

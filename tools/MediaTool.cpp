@@ -350,7 +350,7 @@ private:
 
 // The gathered message of adding a record as a double click would load it
 // into its page's panel, against the records before it; empty when it
-// passes. Raises EConvertError when the loading does.
+// passes. Raises EConvertError when the loading does. Tran01 and Tran06 only.
 std::string CheckMessage(TRecordType type, std::span<const std::string_view> cells,
                          const IRecordRows& earlier) {
     if (PageOf(type) == PageOf(TRecordType::Tran06)) {
@@ -368,6 +368,10 @@ int Check(const Context& ctx, const std::string& file) {
     const auto records = LoadMedia(ctx, file, status);
     if (!records) {
         return status;
+    }
+    if (records->type == TRecordType::Tran11) {
+        ctx.err << file << ": the checks of " << FileNameOf(records->type) << " are not supported yet\n";
+        return kFailed;
     }
     EarlierRecords earlier(records->records);
     for (std::size_t r = 0; r < records->records.size(); ++r) {

@@ -440,23 +440,23 @@ TEST(RecordLoader, AnyBytesImportWithoutACrash) {
         std::vector<std::vector<std::string>> rows;
     };
     for (int round = 0; round < 300; ++round) {
-        std::string bytes;
-        for (int l = 0; l < 20; ++l) {
-            const std::size_t length = next() % 4 == 0 ? next() % 130 : 121;
-            for (std::size_t i = 0; i < length; ++i) {
-                bytes += next() % 3 == 0 ? alphabet[next() % alphabet.size()]
-                                         : static_cast<char>('0' + next() % 10);
+        for (TRecordType type : {TRecordType::Tran01, TRecordType::Tran06, TRecordType::Tran11}) {
+            std::string bytes;
+            for (int l = 0; l < 20; ++l) {
+                const std::size_t length = next() % 4 == 0 ? next() % 130 : LineLength(type);
+                for (std::size_t i = 0; i < length; ++i) {
+                    bytes += next() % 3 == 0 ? alphabet[next() % alphabet.size()]
+                                             : static_cast<char>('0' + next() % 10);
+                }
+                bytes += next() % 2 ? "\r\n" : "\n";
             }
-            bytes += next() % 2 ? "\r\n" : "\n";
-        }
-        for (TRecordType type : {TRecordType::Tran01, TRecordType::Tran06}) {
             Keep sink;
             const TLoadSummary summary = LoadRecords(type, bytes, sink);
             EXPECT_EQ(summary.taken, sink.rows.size());
             for (const auto& row : sink.rows) {
                 std::vector<std::string_view> views(row.begin(), row.end());
                 try {
-                    EXPECT_EQ(FormatRecord(type, views).size(), 121u);
+                    EXPECT_EQ(FormatRecord(type, views).size(), LineLength(type));
                 } catch (const EConvertError&) {
                 }
             }
@@ -625,6 +625,83 @@ TEST(Tran06Layout, TheLoopSkipsRefusesAndTakesLines) {
                       "record 5 A123456789"}));
         EXPECT_EQ(summary.taken, 2u);
     }
+}
+
+std::vector<std::string> ParseTran11(std::string_view line) {
+    std::vector<std::string> cells;
+    EXPECT_TRUE(ParseLine(Tran11Layout(), line, cells)) << line;
+    return cells;
+}
+
+std::string FormatTran11(const std::vector<std::string>& cells) {
+    const std::vector<std::string_view> views(cells.begin(), cells.end());
+    return Tran11Layout().Format(views);
+}
+
+TEST(Tran11Layout, ImportedAndTypedFormsWriteTheSameLine) {
+    const std::string line = "9800A91104 11100924"
+                             "00000000123450"
+                             "00000000000000"
+                             "0035000";
+    ASSERT_EQ(line.size(), 54u);
+    const std::vector<std::string> imported = ParseTran11(line);
+    EXPECT_EQ(imported, (std::vector<std::string>{"9800", "A91104", "1", "1100924", "1234.5", "0", "3.5"}));
+    EXPECT_EQ(FormatTran11(imported), line);
+    // As the panel writes it: codes filled with blanks, a six-digit date with
+    // its zero, amounts with two decimals, the rate with four.
+    EXPECT_EQ(FormatTran11({"9800", "A91104 ", "1", "1100924", "1234.50", "0.00", "3.5000"}), line);
+    EXPECT_EQ(FormatTran11({"98", "A9", "3", "990101", "0", "0", "0"}).substr(0, 19), "98  A9     30990101");
+
+    struct Case {
+        std::size_t column;
+        std::string cell;
+        std::size_t position;
+        std::string written;
+    };
+    const Case cases[] = {
+        {4, "999999999999.99", 20, "99999999999999"},
+        {6, "-99.9999", 48, "-999999"},
+        {6, "0000000.0000", 48, "0000000"},
+        {0, "ABCDE", 1, "BCDE"}, // a long code keeps its last bytes
+        {2, "12", 12, "1"},      // a long type its first
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> cells = imported;
+        cells[c.column] = c.cell;
+        const std::string written = FormatTran11(cells);
+        EXPECT_EQ(written.size(), 54u);
+        EXPECT_EQ(written.substr(c.position - 1, c.written.size()), c.written) << c.cell;
+    }
+
+    std::string zero = line;
+    zero.replace(47, 7, "0000000");
+    const std::vector<std::string> zeroRate = ParseTran11(zero);
+    EXPECT_EQ(zeroRate[6], "0");
+    EXPECT_EQ(FormatTran11(zeroRate), zero);
+    EXPECT_EQ(Tran11Layout().Headings()[6], u8"成交殖利率/百元價"_b5);
+}
+
+// The rate is read before the amounts: a line with both wrong is refused for
+// its rate, and the import goes on.
+TEST(Tran11Layout, TheLoopSkipsRefusesAndStops) {
+    const std::string good = "9800A91104 11100924"
+                             "00000000123450"
+                             "00000000000000"
+                             "0035000";
+    std::string outOfRange = good;
+    outOfRange.replace(19, 14, std::string(14, ' '));
+    outOfRange.replace(47, 7, "1E10   ");
+    std::string badAmount = good;
+    badAmount.replace(33, 14, std::string(14, ' '));
+    const std::string bytes = good + "\r\n" + good.substr(1) + "\r\n" + outOfRange + "\r\n" + good + "\r\n" +
+                              badAmount + "\r\n" + good + "\r\n";
+    Recorder sink;
+    const TLoadSummary summary = LoadRecords(TRecordType::Tran11, bytes, sink);
+    EXPECT_EQ(sink.events,
+              (std::vector<std::string>{"record 1 9800", "length 2", "refused 3", "record 4 9800"}));
+    EXPECT_EQ(summary.taken, 2u);
+    ASSERT_TRUE(summary.failure);
+    EXPECT_EQ(summary.failure->lineNumber, 5u);
 }
 
 class TempDir : public testing::Test {
