@@ -49,20 +49,10 @@ TTran11Panel::TTran11Panel(TPanel& area, TPanel& bar, TButton& importButton, TBu
 
 void TTran11Panel::Layout() {
     TFieldFactory& f = factory_;
-    auto place = [&](TControl& c, const TRect& r) {
-        c.SetBounds(r.Left, r.Top, r.Width(), r.Height());
-        c.Font().Assign(f.EditFont());
-    };
-    auto edit = [&](TEdit& e, const TRect& r, int maxLength) {
-        place(e, r);
-        e.SetMaxLength(maxLength);
-    };
-    Box1.SetBounds(9, 7, 480, 290);
-    Box2.SetBounds(495, 7, 430, 290);
-    for (TPanel* box : {&Box1, &Box2}) {
-        box->SetColor(RGB(244, 247, 225));
-        box->SetBevel(TBevel::Raised);
-    }
+    auto place = [&](TControl& c, const TRect& r) { f.Place(c, r); };
+    auto edit = [&](TEdit& e, const TRect& r, int maxLength) { f.Place(e, r, maxLength); };
+    TFieldFactory::Group(Box1, {9, 7, 489, 297});
+    TFieldFactory::Group(Box2, {495, 7, 925, 297});
 
     // Box 1: firm, bond, type, date; each caption with its picture under it.
     f.Caption(Box1, 12, 16, u8"證券商代號"_b5);
