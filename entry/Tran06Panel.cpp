@@ -61,24 +61,14 @@ TTran06Panel::TTran06Panel(TPanel& area, TPanel& bar, TRoseColoredGrid& grid, IE
 
 void TTran06Panel::Layout() {
     TFieldFactory& f = factory_;
-    auto place = [&](TControl& c, const TRect& r) {
-        c.SetBounds(r.Left, r.Top, r.Width(), r.Height());
-        c.Font().Assign(f.EditFont());
-    };
-    auto edit = [&](TEdit& e, const TRect& r, int maxLength) {
-        place(e, r);
-        e.SetMaxLength(maxLength);
-    };
-    Group1.SetBounds(9, 7, 258, 290);
-    Group2.SetBounds(273, 7, 260, 290);
-    Group3.SetBounds(538, 7, 310, 290);
+    auto place = [&](TControl& c, const TRect& r) { f.Place(c, r); };
+    auto edit = [&](TEdit& e, const TRect& r, int maxLength) { f.Place(e, r, maxLength); };
+    TFieldFactory::Group(Group1, {9, 7, 267, 297});
+    TFieldFactory::Group(Group2, {273, 7, 533, 297});
+    TFieldFactory::Group(Group3, {538, 7, 848, 297});
     // The last group is as wide as the page allows: the 陸資身分識別碼 list
     // shows its long labels whole.
-    Group4.SetBounds(853, 6, 662, 290);
-    for (TPanel* g : {&Group1, &Group2, &Group3, &Group4}) {
-        g->SetColor(RGB(244, 247, 225));
-        g->SetBevel(TBevel::Raised);
-    }
+    TFieldFactory::Group(Group4, {853, 6, 1515, 296});
     for (TGroupBox* frame : {&RateFrame, &TotalFrame}) {
         frame->Font().Assign(f.CaptionFont());
     }
