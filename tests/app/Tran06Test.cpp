@@ -231,6 +231,36 @@ TEST_F(Tran06Test, ModifyAndDeleteWithoutARecordRowSayWhatToDo) {
     }
 }
 
+// The steps this page shares with the Tran01 page: a written record is
+// scrolled into view, the question before a change is captioned Confirm, and
+// the export asks before leaving out rows after an empty sequence number.
+TEST_F(Tran06Test, WrittenRecordsShowAndTheExportAsksBeforeLeavingRowsOut) {
+    PutRecords(60);
+    Grid().SetTopRow(1);
+    AddRecord("Z9999");
+    ASSERT_EQ(Grid().Cells(2, 61), "Z9999");
+    EXPECT_GT(Grid().TopRow() + Grid().VisibleRowCount(), 61) << "the new record shows";
+    Grid().SetTopRow(30);
+    form->FEditRow = 3;
+    dialogs.QueueAnswer(mrYes);
+    P().Tran06_ModifyBTN.Click();
+    EXPECT_EQ(dialogs.ShownBoxes().front().caption, "Confirm");
+    ASSERT_EQ(Grid().Cells(2, 3), "Z9999");
+    EXPECT_EQ(Grid().TopRow(), 3);
+
+    form->ClearGrid();
+    Import(Write("tran06", Tran06Line() + "\r\n" + Tran06Line() + "\r\n" + Tran06Line() + "\r\n"));
+    Grid().SetCells(2, 2, "");
+    dialogs.QueueAnswer(mrCancel);
+    form->SaveBtn_Tran06.Click();
+    EXPECT_EQ(Questions().back(),
+              u8"第 2 列的「成交序號」是空的，匯出會停在這一列，其後還有 1 列資料不會寫入檔案。\r\n"
+              u8"確定要匯出嗎？"_b5);
+    EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::Save).empty());
+    dialogs.QueueAnswer(mrOk);
+    EXPECT_EQ(Export(), Tran06Line() + "\r\n");
+}
+
 TEST_F(Tran06Test, LoadingARowTakesDashesAsBlanks) {
     std::string line = Tran06Line();
     line.replace(94, 21, std::string(18, ' ') + "12 ");
