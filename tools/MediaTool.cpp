@@ -16,6 +16,8 @@
 #include "validation/Tran01FieldRecord.h"
 #include "validation/Tran06Check.h"
 #include "validation/Tran06FieldRecord.h"
+#include "validation/Tran11Check.h"
+#include "validation/Tran11Fields.h"
 
 namespace norvalt {
 
@@ -353,6 +355,11 @@ private:
 // passes. Raises EConvertError when the loading does. Tran01 and Tran06 only.
 std::string CheckMessage(TRecordType type, std::span<const std::string_view> cells,
                          const IRecordRows& earlier) {
+    if (type == TRecordType::Tran11) {
+        TTran11FieldRecord fields;
+        LoadTran11Row(cells, fields);
+        return CheckTran11Record(fields.CheckInput()).message;
+    }
     if (PageOf(type) == PageOf(TRecordType::Tran06)) {
         TTran06FieldRecord fields;
         LoadTran06Row(cells, fields);
@@ -368,10 +375,6 @@ int Check(const Context& ctx, const std::string& file) {
     const auto records = LoadMedia(ctx, file, status);
     if (!records) {
         return status;
-    }
-    if (records->type == TRecordType::Tran11) {
-        ctx.err << file << ": the checks of " << FileNameOf(records->type) << " are not supported yet\n";
-        return kFailed;
     }
     EarlierRecords earlier(records->records);
     for (std::size_t r = 0; r < records->records.size(); ++r) {

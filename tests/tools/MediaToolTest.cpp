@@ -183,6 +183,41 @@ TEST_F(MediaToolTest, Tran06FilesAreShownConvertedAndChecked) {
     EXPECT_EQ(err, file + ":2: 成交日期錯誤\n" + file + ":3: 「序號」不可重複\n");
 }
 
+// Tran11 files go the same ways, with their 7 headings; the check loads each
+// record as a double click would, so a code-3 record's zero rate shows as
+// 0.0000 and fails the code-3 rule, as it does on the panel.
+TEST_F(MediaToolTest, Tran11FilesAreShownConvertedAndChecked) {
+    const std::string example = std::string(NORVALT_SOURCE_DIR) + "/examples/tran11";
+    EXPECT_EQ(Run({"show", example}), 0) << err;
+    std::istringstream lines(out);
+    std::string headings, first;
+    std::getline(lines, headings);
+    std::getline(lines, first);
+    EXPECT_EQ(headings, "證券商代號\t債券代號\t交易類別\t成交日期\t面額(元)\t金額(元)\t成交殖利率/百元價");
+    EXPECT_EQ(first, "9800\tA12101\t1\t1110315\t100000000\t99850000\t1.25");
+
+    ASSERT_EQ(Run({"convert", example, Path("t11.csv")}), 0) << err;
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(Run({"convert", Path("t11.csv"), Path("out/tran11")}), 0) << err;
+    EXPECT_EQ(Read(Path("out/tran11")), Read(example));
+
+    const std::string rule = "交易類別為3時,成交殖利率(百元價)需填0000000";
+    EXPECT_EQ(Run({"check", example}), 1);
+    EXPECT_EQ(err, example + ":3: " + rule + "\n" + example + ":6: " + rule + "\n" + example +
+                       ":10: " + rule + "\n");
+
+    const std::string good = "9800A91104 11100924"
+                             "00000000123450"
+                             "00000000000000"
+                             "0035000";
+    std::string badType = good;
+    badType[11] = 'X';
+    const std::string file = Write("tran11", badType + "\r\n" + good + "\r\n");
+    EXPECT_EQ(Run({"check", file}), 1);
+    EXPECT_EQ(err, file + ":1: 'X' is not a valid integer value\n")
+        << "the check goes on with the next record";
+}
+
 TEST_F(MediaToolTest, ExitStatuses) {
     EXPECT_EQ(Run({}), 2);
     EXPECT_EQ(Run({"show"}), 2);
@@ -193,7 +228,8 @@ TEST_F(MediaToolTest, ExitStatuses) {
     EXPECT_EQ(Run({"show", Write("trades.dat", Line() + "\r\n")}), 2) << "unknown type";
     EXPECT_EQ(Run({"--type", "TRAN01", "show", Path("trades.dat")}), 0) << err;
     EXPECT_EQ(Run({"show", Write("tran11", "")}), 0) << err;
-    EXPECT_EQ(Run({"--type", "tran11", "show", Path("trades.dat")}), 1) << "a 121-byte line is no Tran11 record";
+    EXPECT_EQ(Run({"--type", "tran11", "show", Path("trades.dat")}), 1)
+        << "a 121-byte line is no Tran11 record";
     EXPECT_EQ(Run({"--type", "x", "show", Path("trades.dat")}), 2);
     std::string bad = Line();
     bad.replace(59, 14, std::string(14, ' '));
