@@ -1,4 +1,4 @@
-// norvalt-bench: how long the program takes with large Tran01 and Tran06
+// norvalt-bench: how long the program takes with large Tran01, Tran06 and Tran11
 // files, each figure beside a baseline measured in the same run on the same
 // data.
 //
@@ -12,8 +12,8 @@
 // with the grid in the middle of N rows; baseline: the same at 1,000 rows),
 // startup (process start to the first painted frame; baseline: the same for
 // an empty window). The parse, import, memory and export figures of a Tran06
-// file of the largest size follow as tran06-parse, tran06-import,
-// tran06-memory and tran06-export.
+// and of a Tran11 file of the largest size follow as tran06-parse,
+// tran06-import, tran06-memory, tran06-export and the same with tran11-.
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -92,6 +92,32 @@ std::string MakeFile(std::size_t n, TRecordType type = TRecordType::Tran01) {
                           forward ? static_cast<unsigned long long>(next() % 1000000000ull) : 0ull);
         }
         out.append(buf, 27);
+        out += "\r\n";
+    }
+    return out;
+}
+
+// A deterministic, realistic Tran11 file of n records of the three types.
+std::string MakeTran11File(std::size_t n) {
+    std::string out;
+    out.reserve(n * 56);
+    char buf[80];
+    std::uint64_t x = 2463534242ull;
+    auto next = [&] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned type = static_cast<unsigned>(1 + next() % 3);
+        const unsigned long long face = (1 + next() % 100000) * 100000000ull;
+        const unsigned long long amount = face / 1000 * (990 + next() % 20) + next() % 100;
+        std::snprintf(buf, sizeof buf, "%04uA%05u %u%07u%014llu%014llu%07u",
+                      static_cast<unsigned>(9800 + next() % 100), static_cast<unsigned>(next() % 100000), type,
+                      type == 3 ? 0u : static_cast<unsigned>(1110000 + 100 * (1 + next() % 12) + 1 + next() % 28),
+                      face, amount, type == 3 ? 0u : static_cast<unsigned>(next() % 2000000));
+        out.append(buf, 54);
         out += "\r\n";
     }
     return out;
@@ -285,8 +311,8 @@ int main(int argc, char** argv) {
     // the prefix; the import's window is handed to `then`.
     auto measure = [&](TRecordType type, std::size_t n, const std::string& prefix,
                        const std::function<void(TForm1&, const std::string&)>& then) {
-        const bool tran06 = PageOf(type) == PageOf(TRecordType::Tran06);
-        const std::string bytes = MakeFile(n, type);
+        const int page = PageOf(type);
+        const std::string bytes = type == TRecordType::Tran11 ? MakeTran11File(n) : MakeFile(n, type);
         const auto file = dir / FileNameOf(type);
         // Written through to the disk, so that its write-back does not run
         // into the figures measured after it.
@@ -301,16 +327,18 @@ int main(int argc, char** argv) {
 
         TForm1 form;
         form.Show();
-        if (tran06) {
-            form.PageControl1.SetActivePageIndex(PageOf(type));
+        if (page != 0) {
+            form.PageControl1.SetActivePageIndex(page);
             form.PageControl1Change();
         }
+        TButton* const loads[] = {&form.LoadBtn_Tran01, &form.LoadBtn_Tran06, &form.btOpenT11};
+        TButton* const saves[] = {&form.SaveBtn_Tran01, &form.SaveBtn_Tran06, &form.btSaveT11};
         (void)form.Widget()->grab();
         malloc_trim(0);
         const std::size_t before = ResidentBytes();
         dialogs.QueueFile(file);
         const auto t0 = Clock::now();
-        (tran06 ? form.LoadBtn_Tran06 : form.LoadBtn_Tran01).Click();
+        loads[page]->Click();
         (void)form.Widget()->grab();
         const double import = Seconds(t0, Clock::now());
         malloc_trim(0);
@@ -329,7 +357,7 @@ int main(int argc, char** argv) {
         const double exportTime = Best(runs, [&] {
             dialogs.QueueFile(out);
             const auto e0 = Clock::now();
-            (tran06 ? form.SaveBtn_Tran06 : form.SaveBtn_Tran01).Click();
+            saves[page]->Click();
             return Seconds(e0, Clock::now());
         });
         const double plainWrite = Best(runs, [&] {
@@ -375,6 +403,9 @@ int main(int argc, char** argv) {
     // Tran06 at the largest size only: its loop and panel share Tran01's, so
     // one size tells whether its layout keeps up.
     if (largest > 0 && !measure(TRecordType::Tran06, largest, "tran06-", {})) {
+        return 1;
+    }
+    if (largest > 0 && !measure(TRecordType::Tran11, largest, "tran11-", {})) {
         return 1;
     }
     const double startup = Best(3, [&] { return StartupOf(argv[0], "form"); });
