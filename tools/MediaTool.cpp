@@ -8,9 +8,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "media/ColumnSets.h"
 #include "media/MediaFile.h"
 #include "media/Messages.h"
+#include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
 #include "media/RecordType.h"
 #include "text/Cp950.h"
@@ -18,6 +18,10 @@
 #include "tools/Csv.h"
 #include "validation/Tran01Check.h"
 #include "validation/Tran01FieldRecord.h"
+#include "validation/Tran06Check.h"
+#include "validation/Tran06FieldRecord.h"
+#include "validation/Tran11Check.h"
+#include "validation/Tran11Fields.h"
 
 namespace norvalt {
 
@@ -226,12 +230,9 @@ bool IsPlain(std::string_view cell, char a, char b) {
 // Output is handed on in pieces of about this size.
 constexpr std::size_t kOutputPiece = 1 << 20;
 
+// The grid's headings of a type the tool reads (TypeFor saw to its layout).
 std::vector<std::string> Headings(TRecordType type) {
-    std::vector<std::string> headings;
-    for (const auto& c : ColumnSet(PageOf(type))) {
-        headings.push_back(c.heading);
-    }
-    return headings;
+    return LayoutOf(type)->Headings();
 }
 
 // show: the records as tab-separated UTF-8, written as they are read.
@@ -610,35 +611,50 @@ private:
     std::size_t count_ = 0;
 };
 
+// The gathered message of adding a record as a double click would load it
+// into its page's panel, against the records before it; empty when it
+// passes. Raises EConvertError when the loading does. Tran01 and Tran06 only.
+std::string CheckMessage(TRecordType type, std::span<const std::string_view> cells,
+                         const IRecordRows& earlier) {
+    if (type == TRecordType::Tran11) {
+        TTran11FieldRecord fields;
+        LoadTran11Row(cells, fields);
+        return CheckTran11Record(fields.CheckInput()).message;
+    }
+    if (PageOf(type) == PageOf(TRecordType::Tran06)) {
+        TTran06FieldRecord fields;
+        LoadTran06Row(cells, fields);
+        return CheckTran06Record(fields.CheckInput(TCheckMode::Adding), earlier).message;
+    }
+    TTran01FieldRecord fields;
+    LoadTran01Row(cells, fields);
+    return CheckTran01Record(fields.CheckInput(TCheckMode::Adding), earlier).message;
+}
+
 int Check(const Context& ctx, const std::string& file) {
     TStoredRecords stored(ctx, file);
     int status = stored.Read();
     if (status == kFailed) {
         return status;
     }
-    if (stored.Type() != TRecordType::Tran01) {
-        ctx.err << file << ": the checks of " << FileNameOf(stored.Type()) << " are not supported yet\n";
-        return kFailed;
-    }
     EarlierRecords earlier(stored.records);
     for (std::size_t r = 0; r < stored.records.size(); ++r) {
         const auto& cells = stored.records[r];
         earlier.SetCount(r);
         std::vector<std::string_view> views(cells.begin(), cells.end());
-        TTran01FieldRecord fields;
+        std::string message;
         try {
-            LoadTran01Row(views, fields);
+            message = CheckMessage(stored.Type(), views, earlier);
         } catch (const EConvertError& e) {
             ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(e.Message()) << "\n";
             status = kSkipped;
             continue;
         }
-        const TTran01CheckResult result = CheckTran01Record(fields.CheckInput(TCheckMode::Adding), earlier);
-        if (result.ok) {
+        if (message.empty()) {
             continue;
         }
         status = kSkipped;
-        std::istringstream lines(result.message);
+        std::istringstream lines(message);
         std::string line;
         while (std::getline(lines, line)) {
             if (!line.empty() && line.back() == '\r') {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -212,6 +213,11 @@ std::string WorkedLine() {
 }
 
 using TTran01Cells = std::vector<std::string>;
+// Expected cells are written as arrays: Clang 14 cannot compile a list of
+// literals mixed with converted ones as a vector's initializer list.
+template <std::size_t N> std::vector<std::string> Expected(const std::array<std::string, N>& cells) {
+    return {cells.begin(), cells.end()};
+}
 constexpr std::size_t kTran01LineLength = 121;
 
 // A line's cells as texts; false when the line was refused.
@@ -236,26 +242,26 @@ TEST(Tran01Layout, TheWorkedLineGivesItsCellsAndTheCellsGiveItBack) {
     ASSERT_EQ(line.size(), kTran01LineLength);
     TTran01Cells cells;
     ASSERT_TRUE(ParseTran01(line, cells));
-    const TTran01Cells expected = {"1234",
-                                   "1100923",
-                                   "A0001",
-                                   u8"自營"_b5,
-                                   "A123456789",
-                                   u8"買"_b5,
-                                   u8"買賣斷"_b5,
-                                   "A91104 ",
-                                   "--",
-                                   "1.2345",
-                                   "1.1",
-                                   "1.15",
-                                   "1234567.89",
-                                   "1000000",
-                                   "12",
-                                   u8"債券自營商(銀行)"_b5,
-                                   "--",
-                                   "0",
-                                   "0"};
-    EXPECT_EQ(cells, expected);
+    const std::array<std::string, 19> expected = {"1234",
+                                                  "1100923",
+                                                  "A0001",
+                                                  u8"自營"_b5,
+                                                  "A123456789",
+                                                  u8"買"_b5,
+                                                  u8"買賣斷"_b5,
+                                                  "A91104 ",
+                                                  "--",
+                                                  "1.2345",
+                                                  "1.1",
+                                                  "1.15",
+                                                  "1234567.89",
+                                                  "1000000",
+                                                  "12",
+                                                  u8"債券自營商(銀行)"_b5,
+                                                  "--",
+                                                  "0",
+                                                  "0"};
+    EXPECT_EQ(cells, Expected(expected));
     std::vector<std::string_view> views(cells.begin(), cells.end());
     EXPECT_EQ(FormatTran01(views), line);
 }
@@ -475,7 +481,7 @@ TEST(Tran06Layout, TheWorkedLineGivesItsCellsAndTheCellsGiveItBack) {
     ASSERT_EQ(line.size(), 121u);
     std::vector<std::string> cells;
     ASSERT_TRUE(ParseTran06(line, cells));
-    const std::vector<std::string> expected = {
+    const std::array<std::string, 22> expected = {
         "1234",
         "1100923",
         "A0001",
@@ -498,7 +504,7 @@ TEST(Tran06Layout, TheWorkedLineGivesItsCellsAndTheCellsGiveItBack) {
         u8"使用集保帳號撥轉"_b5,
         u8"未使用集保帳號撥轉"_b5,
         u8"除1、2以外匯入資金未辦理新台幣結匯之大陸地區法人、團體、其他機構或其餘第三地區投資之公司"_b5};
-    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(cells, Expected(expected));
     const std::vector<std::string_view> views(cells.begin(), cells.end());
     EXPECT_EQ(Tran06Layout().Format(views), line);
     EXPECT_EQ(Tran06Layout().Headings().size(), 22u);

@@ -150,6 +150,79 @@ TEST_F(MediaToolTest, CheckReportsEveryMessageWithItsLine) {
     EXPECT_EQ(Run({"check", Write("tran01", Line() + "\r\n")}), 0) << err;
 }
 
+// Tran06 and Tran06E files go the same ways as Tran01 files, with their own
+// 22 headings and checks.
+TEST_F(MediaToolTest, Tran06FilesAreShownConvertedAndChecked) {
+    const std::string example = std::string(NORVALT_SOURCE_DIR) + "/examples/tran06e";
+    EXPECT_EQ(Run({"show", example}), 0) << err;
+    std::istringstream lines(out);
+    std::string headings, first;
+    std::getline(lines, headings);
+    std::getline(lines, first);
+    EXPECT_EQ(std::count(headings.begin(), headings.end(), '\t'), 21);
+    EXPECT_EQ(headings.substr(headings.rfind('\t') + 1), "陸資身分識別碼");
+    EXPECT_NE(first.find("\t1234567\t9A01\t7654321\t使用集保帳號撥轉\t使用集保帳號撥轉\t"), std::string::npos)
+        << first;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 13);
+
+    ASSERT_EQ(Run({"convert", example, Path("e.csv")}), 0) << err;
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(Run({"convert", Path("e.csv"), Path("out/tran06")}), 0) << err;
+    EXPECT_EQ(Read(Path("out/tran06")), Read(example));
+    EXPECT_EQ(Run({"check", example}), 0) << err;
+
+    // A Tran01 CSV is not a Tran06 one.
+    ASSERT_EQ(Run({"convert", Write("tran01", Line() + "\r\n"), Path("t.csv")}), 0);
+    EXPECT_EQ(Run({"convert", Path("t.csv"), Path("out/tran06e")}), 2);
+    EXPECT_EQ(err.rfind(Path("t.csv") + ":1:17:", 0), 0u) << err;
+
+    auto line = [](const std::string& seq, const std::string& date) {
+        test::TTran06LineParts parts;
+        parts.shared.seq = seq;
+        parts.shared.date = date;
+        return test::Tran06Line(parts);
+    };
+    const std::string file = Write("Tran06", line("0A0001", "1100923") + "\r\n" + line("000002", "1100230") +
+                                                 "\r\n" + line("0A0001", "1100923") + "\r\n");
+    EXPECT_EQ(Run({"check", file}), 1);
+    EXPECT_EQ(err, file + ":2: 成交日期錯誤\n" + file + ":3: 「序號」不可重複\n");
+}
+
+// Tran11 files go the same ways, with their 7 headings; the check loads each
+// record as a double click would, so a code-3 record's zero rate shows as
+// 0.0000 and fails the code-3 rule, as it does on the panel.
+TEST_F(MediaToolTest, Tran11FilesAreShownConvertedAndChecked) {
+    const std::string example = std::string(NORVALT_SOURCE_DIR) + "/examples/tran11";
+    EXPECT_EQ(Run({"show", example}), 0) << err;
+    std::istringstream lines(out);
+    std::string headings, first;
+    std::getline(lines, headings);
+    std::getline(lines, first);
+    EXPECT_EQ(headings, "證券商代號\t債券代號\t交易類別\t成交日期\t面額(元)\t金額(元)\t成交殖利率/百元價");
+    EXPECT_EQ(first, "9800\tA12101\t1\t1110315\t100000000\t99850000\t1.25");
+
+    ASSERT_EQ(Run({"convert", example, Path("t11.csv")}), 0) << err;
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(Run({"convert", Path("t11.csv"), Path("out/tran11")}), 0) << err;
+    EXPECT_EQ(Read(Path("out/tran11")), Read(example));
+
+    const std::string rule = "交易類別為3時,成交殖利率(百元價)需填0000000";
+    EXPECT_EQ(Run({"check", example}), 1);
+    EXPECT_EQ(err, example + ":3: " + rule + "\n" + example + ":6: " + rule + "\n" + example +
+                       ":10: " + rule + "\n");
+
+    const std::string good = "9800A91104 11100924"
+                             "00000000123450"
+                             "00000000000000"
+                             "0035000";
+    std::string badType = good;
+    badType[11] = 'X';
+    const std::string file = Write("tran11", badType + "\r\n" + good + "\r\n");
+    EXPECT_EQ(Run({"check", file}), 1);
+    EXPECT_EQ(err, file + ":1: 'X' is not a valid integer value\n")
+        << "the check goes on with the next record";
+}
+
 TEST_F(MediaToolTest, ExitStatuses) {
     EXPECT_EQ(Run({}), 2);
     EXPECT_EQ(Run({"show"}), 2);
