@@ -40,11 +40,19 @@ void TFont::SetStyle(TFontStyles style) {
     }
 }
 
+void TFont::SetPitch(TFontPitch pitch) {
+    if (pitch != pitch_) {
+        pitch_ = pitch;
+        Changed();
+    }
+}
+
 void TFont::Assign(const TFont& source) {
     if (source == *this) {
         return;
     }
     name_ = source.name_;
+    pitch_ = source.pitch_;
     height_ = source.height_;
     color_ = source.color_;
     style_ = source.style_;
@@ -56,6 +64,22 @@ void TBrush::SetColor(TColor color) {
         color_ = color;
         Changed();
     }
+}
+
+void TBrush::SetStyle(TBrushStyle style) {
+    if (style != style_) {
+        style_ = style;
+        Changed();
+    }
+}
+
+void TBrush::Assign(const TBrush& source) {
+    if (source.color_ == color_ && source.style_ == style_) {
+        return;
+    }
+    color_ = source.color_;
+    style_ = source.style_;
+    Changed();
 }
 
 TColor ColorToRGB(TColor color) {
