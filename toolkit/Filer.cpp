@@ -48,11 +48,17 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& pos) {
         ++pos;
         return lead;
     } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, least = 0x80;
+        length = 2;
+        cp = lead & 0x1F;
+        least = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, least = 0x800;
+        length = 3;
+        cp = lead & 0x0F;
+        least = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, least = 0x10000;
+        length = 4;
+        cp = lead & 0x07;
+        least = 0x10000;
     } else {
         ++pos;
         return kReplacement;
