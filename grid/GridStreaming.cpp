@@ -369,8 +369,8 @@ void TRoseColoredGrid::DefineProperties(TFiler& filer) {
         {"AlignRow", &TRoseColoredGrid::AlignRow},
         {"FixedAlignRow", &TRoseColoredGrid::FixedAlignRow},
     };
-    for (const auto& [name, set] : aligns) {
-        readOnly(name, [this, set](TReader& r) {
+    for (const auto& [name, setter] : aligns) {
+        readOnly(name, [this, set = setter](TReader& r) {
             ReadItems(r, 1, [this, set](int i, int, unsigned char a) { (this->*set)(i, AlignmentOf(a)); });
         });
     }
@@ -406,8 +406,8 @@ void TRoseColoredGrid::DefineProperties(TFiler& filer) {
         {"FontRow", &TRoseColoredGrid::FontRow},
         {"FontFixedRow", &TRoseColoredGrid::FontFixedRow},
     };
-    for (const auto& [name, get] : fonts) {
-        readOnly(name, [this, get](TReader& r) {
+    for (const auto& [name, getter] : fonts) {
+        readOnly(name, [this, get = getter](TReader& r) {
             ReadList(r, [&] {
                 const int i = ReadIndex16(r);
                 const TFont font = ReadFont(r);
@@ -421,8 +421,8 @@ void TRoseColoredGrid::DefineProperties(TFiler& filer) {
         {"BrushRow", &TRoseColoredGrid::BrushRow},
         {"BrushFixedRow", &TRoseColoredGrid::BrushFixedRow},
     };
-    for (const auto& [name, get] : brushes) {
-        readOnly(name, [this, get](TReader& r) {
+    for (const auto& [name, getter] : brushes) {
+        readOnly(name, [this, get = getter](TReader& r) {
             ReadList(r, [&] {
                 const int i = ReadIndex16(r);
                 const TBrush brush = ReadBrush(r);
@@ -453,8 +453,8 @@ void TRoseColoredGrid::DefineProperties(TFiler& filer) {
         {"SelectedColorCol", &TRoseColoredGrid::SelectedColorCol},
         {"SelectedColorRow", &TRoseColoredGrid::SelectedColorRow},
     };
-    for (const auto& [name, set] : colors) {
-        readOnly(name, [this, set](TReader& r) {
+    for (const auto& [name, setter] : colors) {
+        readOnly(name, [this, set = setter](TReader& r) {
             ReadList(r, [&] {
                 const int i = ReadFullIndex(r);
                 (this->*set)(i, ReadColor(r));
