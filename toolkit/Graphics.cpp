@@ -58,6 +58,22 @@ void TBrush::SetColor(TColor color) {
     }
 }
 
+void TBrush::SetStyle(TBrushStyle style) {
+    if (style != style_) {
+        style_ = style;
+        Changed();
+    }
+}
+
+void TBrush::Assign(const TBrush& source) {
+    if (source.color_ == color_ && source.style_ == style_) {
+        return;
+    }
+    color_ = source.color_;
+    style_ = source.style_;
+    Changed();
+}
+
 TColor ColorToRGB(TColor color) {
     if ((color & 0xFF000000u) != 0xFF000000u) {
         return color & 0x00FFFFFFu;

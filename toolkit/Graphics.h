@@ -57,14 +57,30 @@ private:
     TFontStyles style_ = 0;
 };
 
+// How a brush fills: solid, not at all, or with one of six hatch patterns
+// drawn in the brush colour.
+enum TBrushStyle : std::uint8_t {
+    bsSolid = 0,
+    bsClear = 1,
+    bsHorizontal = 2,
+    bsVertical = 3,
+    bsFDiagonal = 4,
+    bsBDiagonal = 5,
+    bsCross = 6,
+    bsDiagCross = 7,
+};
+
 class TBrush : public TGraphicsObject {
 public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
-    void Assign(const TBrush& source) { SetColor(source.color_); }
+    TBrushStyle Style() const { return style_; }
+    void SetStyle(TBrushStyle style);
+    void Assign(const TBrush& source);
 
 private:
     TColor color_ = clWhite;
+    TBrushStyle style_ = bsSolid;
 };
 
 } // namespace norvalt
