@@ -9,6 +9,8 @@
 // whole export to a file; baseline: writing the same bytes in one go), memory
 // (resident-size growth per record after the import), paint (one full frame
 // with the grid in the middle of N rows; baseline: the same at 1,000 rows),
+// paint-gradient (the same frame with row gradients and the current row
+// highlighted; baseline: the plain frame at 1,000 rows),
 // startup (process start to the first painted frame; baseline: the same for
 // an empty window).
 #include <QApplication>
@@ -327,6 +329,15 @@ int main(int argc, char** argv) {
         small.DataGrid.SetTopRow(500);
         const double paintSmall = PaintFrame(small);
         report({"paint", n, paintLarge, "s", paintSmall});
+        // The same frame with row gradients and the current row highlighted,
+        // beside the plain frame at 1,000 rows.
+        form.DataGrid.SetRowGradient(true);
+        form.DataGrid.SetSelectedRowHightlight(true);
+        form.DataGrid.SetRow(static_cast<int>(n / 2) + 3);
+        const double paintGradient = PaintFrame(form);
+        form.DataGrid.SetRowGradient(false);
+        form.DataGrid.SetSelectedRowHightlight(false);
+        report({"paint-gradient", n, paintGradient, "s", paintSmall});
         std::filesystem::remove(out);
         std::filesystem::remove(dir / "plain");
         dialogs.ClearShown();

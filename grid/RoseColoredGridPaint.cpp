@@ -51,15 +51,26 @@ void GradientFill(TCanvas& canvas, const TRect& rect, TColor beginColor, TColor 
                             : TRect{rect.Left + from, rect.Top, rect.Left + from + thickness, rect.Bottom};
         };
         if (band > 0) {
+            // Neighbouring bands of one colour go into one fill.
+            int runStart = 0;
+            TColor runColor = base;
             for (int i = 0; i < n; ++i) {
                 TColor c = 0;
                 for (int shift : {0, 8, 16}) {
                     const int delta = Channel(other, shift) - Channel(base, shift);
                     c |= Channel8(Channel(base, shift) + static_cast<double>(i) * delta / (n - 1), shift);
                 }
-                canvas.Brush().SetColor(c);
-                canvas.FillRect(bandRect(i * band, band));
+                if (c != runColor) {
+                    if (i > runStart) {
+                        canvas.Brush().SetColor(runColor);
+                        canvas.FillRect(bandRect(runStart * band, (i - runStart) * band));
+                    }
+                    runStart = i;
+                    runColor = c;
+                }
             }
+            canvas.Brush().SetColor(runColor);
+            canvas.FillRect(bandRect(runStart * band, (n - runStart) * band));
         }
         const int rest = extent % n;
         if (rest > 0) {
