@@ -213,8 +213,9 @@ void TRoseColoredGrid::SetAutoAdjustLastCol(bool on) {
 }
 
 void TRoseColoredGrid::SetGridLineWidth(int width) {
+    const int before = GridLineWidth();
     TStringGrid::SetGridLineWidth(width);
-    if (paint_.autoAdjustLastCol) {
+    if (paint_.autoAdjustLastCol && GridLineWidth() != before) {
         AdjustLastCol();
     }
 }
@@ -480,7 +481,7 @@ void TRoseColoredGrid::DrawCellText(int col, int row, TRect& rect, TGridDrawStat
 
 bool TRoseColoredGrid::SelectCell(int col, int row) {
     const bool result = TStringGrid::SelectCell(col, row);
-    if (row != Row() && SelectedRowHightlight()) {
+    if (result && row != Row() && SelectedRowHightlight()) {
         InvalidateRow(Row());
         InvalidateRow(row);
     }
@@ -625,7 +626,6 @@ void TRoseColoredGrid::ShowCellHint(std::string& hintStr, bool& canShow, THintIn
     const TRect rect = CellRect(cell.X, cell.Y);
     info.HintPos = ClientToScreen({rect.Left, rect.Bottom + 6});
     hintStr = HintCell(cell.X, cell.Y);
-    canShow = true;
     if (OnShowHintCell) {
         OnShowHintCell(*this, cell.X, cell.Y, hintStr, canShow, info);
     }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <stdexcept>
 
 #include "UiDriver.h"
 #include "grid/HintChain.h"
@@ -197,6 +198,86 @@ protected:
     TForm form;
     TRoseColoredGrid grid{&form};
 };
+
+TEST_F(GridPaintTest, OnDrawCellGetsTheRectangleAsTheStepsLeftIt) {
+    grid.SetColWidths(1, 100);
+    grid.SetCells(1, 2, "text");
+    struct Case {
+        const char* name;
+        bool defaultDrawing;
+        bool span;
+        TAlignment alignment;
+        TRect expected; // from the cell's own rectangle
+    };
+    const TRect cell = grid.CellRect(1, 2);
+    const int line = grid.GridLineWidth();
+    const TRect spanned{cell.Left, cell.Top, cell.Right + line + grid.ColWidths(2), cell.Bottom};
+    const Case cases[] = {
+        {"left-aligned text",
+         true,
+         false,
+         taLeftJustify,
+         {cell.Left + 3, cell.Top + 2, cell.Right - 2, cell.Bottom - 2}},
+        {"right-aligned text",
+         true,
+         false,
+         taRightJustify,
+         {cell.Left + 2, cell.Top + 2, cell.Right - 3, cell.Bottom - 2}},
+        {"a span, without default drawing", false, true, taLeftJustify, spanned},
+        {"a span's text rectangle",
+         true,
+         true,
+         taCenter,
+         {spanned.Left + 2, spanned.Top + 2, spanned.Right - 2, spanned.Bottom - 2}},
+    };
+    for (const Case& c : cases) {
+        grid.DefaultDrawing = c.defaultDrawing;
+        grid.AlignCell(1, 2, c.alignment);
+        grid.PropCell(1, 2).SpanFrom = c.span ? 1 : -1;
+        grid.PropCell(1, 2).SpanTo = c.span ? 2 : -1;
+        TRect got;
+        grid.OnDrawCell = [&](int col, int row, const TRect& rect, TGridDrawState) {
+            if (col == 1 && row == 2) {
+                got = rect;
+            }
+        };
+        grid.Invalidate();
+        (void)Paint();
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_EQ(grid.DefaultDrawing, c.defaultDrawing) << c.name;
+    }
+}
+
+TEST_F(GridPaintTest, DefaultDrawingComesBackWhenThePaintFails) {
+    grid.OnDrawCell = [](int, int, const TRect&, TGridDrawState) {
+        throw std::runtime_error("drawing failed");
+    };
+    QImage image(200, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    EXPECT_THROW(grid.PaintTo(painter, {0, 0, 200, 200}), std::runtime_error);
+    EXPECT_TRUE(grid.DefaultDrawing);
+    EXPECT_EQ(grid.Canvas(), nullptr);
+}
+
+TEST_F(GridPaintTest, RowSelectionFramesTheCurrentRowWhenFocused) {
+    grid.SetOptions((grid.Options() | goRowSelect) & ~goRangeSelect);
+    grid.SetRow(3);
+    grid.SetFocus();
+    Settle();
+    ASSERT_TRUE(grid.GridFocused());
+    const QImage image = Paint();
+    const TRect first = grid.CellRect(1, 3), last = grid.CellRect(3, 3);
+    // The dotted frame: dark pixels along the row's top edge, inside both ends.
+    auto dark = [&](int x, int y) { return (PixelColor(image, x, y) & 0xFF) < 100; };
+    int dots = 0;
+    for (int x = first.Left; x < last.Right; ++x) {
+        dots += dark(x, first.Top);
+    }
+    EXPECT_GT(dots, (last.Right - first.Left) / 3);
+    EXPECT_TRUE(dark(first.Left, first.Top + 4) || dark(first.Left, first.Top + 5));
+    const TRect other = grid.CellRect(1, 2);
+    EXPECT_FALSE(dark(other.Left + 10, other.Top)) << "only the current row";
+}
 
 TEST_F(GridPaintTest, TheRowGradientSpansTheRowWithEachCellsOwnColours) {
     grid.SetColCount(2);
