@@ -279,6 +279,41 @@ TEST_F(GridPaintTest, RowSelectionFramesTheCurrentRowWhenFocused) {
     EXPECT_FALSE(dark(other.Left + 10, other.Top)) << "only the current row";
 }
 
+TEST_F(GridPaintTest, WhichPropertiesRepaint) {
+    struct Case {
+        const char* name;
+        std::function<void(TRoseColoredGrid&)> set;
+        bool repaints;
+    };
+    const Case cases[] = {
+        {"RowGradient changed", [](auto& g) { g.SetRowGradient(true); }, true},
+        {"RowGradient as it was", [](auto& g) { g.SetRowGradient(true); }, false},
+        {"GraphicButtons changed", [](auto& g) { g.SetGraphicButtons(true); }, true},
+        {"FixedButtons as it was", [](auto& g) { g.SetFixedButtons(false); }, false},
+        {"a row-gradient colour changed", [](auto& g) { g.SetRowOddGradientEndColor(clRed); }, true},
+        {"a row-gradient colour as it was", [](auto& g) { g.SetSelectedRowGradientEndColor(clWhite); },
+         false},
+        {"Wordwrap as it was", [](auto& g) { g.SetWordwrap(ww_none); }, false},
+        {"SelectedCellColor as it was", [](auto& g) { g.SetSelectedCellColor(g.SelectedCellColor()); }, true},
+        {"DrawSelection as it was", [](auto& g) { g.SetDrawSelection(true); }, true},
+        {"Decorated on", [](auto& g) { g.SetDecorated(true); }, true},
+        {"Decorated on again", [](auto& g) { g.SetDecorated(true); }, false},
+        {"Decorated off", [](auto& g) { g.SetDecorated(false); }, true},
+        {"SelectedRowHightlight takes effect at the next paint",
+         [](auto& g) { g.SetSelectedRowHightlight(true); }, false},
+        {"so do the focus colours", [](auto& g) { g.FocusBeginColor = clRed; }, false},
+    };
+    int cells = 0;
+    grid.OnDrawCell = [&](int, int, const TRect&, TGridDrawState) { ++cells; };
+    for (const Case& c : cases) {
+        Settle();
+        cells = 0;
+        c.set(grid);
+        Settle();
+        EXPECT_EQ(cells > 0, c.repaints) << c.name;
+    }
+}
+
 TEST_F(GridPaintTest, TheRowGradientSpansTheRowWithEachCellsOwnColours) {
     grid.SetColCount(2);
     grid.SetFixedCols(0);
