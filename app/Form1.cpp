@@ -4,12 +4,13 @@
 
 #include "app/DocumentLinks.h"
 #include "app/FileMessages.h"
+#include "entry/GridRows.h"
 #include "media/ColumnSets.h"
 #include "media/MediaFile.h"
 #include "media/Messages.h"
 #include "media/ParallelLines.h"
+#include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
-#include "media/Tran01Layout.h"
 #include <tuple>
 
 #include "text/Literal.h"
@@ -185,8 +186,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
-    // Records typed on a panel and not yet exported would be lost without a word.
-    if (!unexported_) {
+    // Records typed or changed on a panel and not yet exported would be lost
+    // without a word; a grid left with no record loses nothing.
+    if (!unexported_ || !GridHoldsAnyText()) {
         return;
     }
     canClose = Application().Dialogs().MessageBox(
@@ -198,6 +200,20 @@ void TForm1::FormClose() {}
 
 bool TForm1::GridHoldsRecords() const {
     return !Trim(DataGrid.CellView(0, 1)).empty();
+}
+
+bool TForm1::GridHoldsAnyText() const {
+    for (int r = 1; r < DataGrid.RowCount(); ++r) {
+        if (RowHoldsText(DataGrid, r)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TForm1::RecordWritten(int row) {
+    unexported_ = true;
+    DataGrid.MakeRowVisible(row);
 }
 
 void TForm1::ClearFirstRow() {
@@ -300,12 +316,14 @@ void TForm1::ImportFrame(int buttonPage) {
             return;
         }
         ClearGrid();
+        unexported_ = false; // the user agreed to give the records up
     }
     const auto file = dialogs.OpenFile();
     if (!file) {
         return;
     }
     openedFile_ = *file;
+    lastFolder_ = file->parent_path();
     DataGrid.SetRowCount(2);
     ClearFirstRow();
     unexported_ = false; // the user agreed to replace the records
@@ -378,6 +396,11 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
         reservation.emplace(DataGrid.ReserveCells(lines + static_cast<std::size_t>(firstRow) + 1, bytes));
         DataGrid.SetRowCount(std::max(DataGrid.RowCount(), static_cast<int>(lines) + firstRow + 1));
     }
+    // A file that cannot be read leaves the grid as the import frame left it.
+    std::vector<std::string> frameRow(static_cast<std::size_t>(DataGrid.ColCount()));
+    for (int c = 0; c < DataGrid.ColCount(); ++c) {
+        frameRow[static_cast<std::size_t>(c)] = DataGrid.Cells(c, firstRow);
+    }
     GridSink sink(*this, firstRow);
     std::optional<TFileFailure> readFailure;
     const TLoadSummary summary = norvalt::LoadRecordFile(type, openedFile_, sink, readFailure);
@@ -385,8 +408,10 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     unexported_ = false;
     if (readFailure) {
         busy.reset();
-        DataGrid.SetRowCount(2);
-        ClearFirstRow();
+        DataGrid.SetRowCount(firstRow + 1);
+        for (int c = 0; c < DataGrid.ColCount(); ++c) {
+            DataGrid.SetCells(c, firstRow, frameRow[static_cast<std::size_t>(c)]);
+        }
         dialogs.ShowError(ReadFailureText(openedFile_, *readFailure));
         return;
     }
@@ -406,12 +431,12 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
 }
 
 bool TForm1::ParseTran01Line(std::string_view line, int row) {
-    TTran01Row parsed;
-    if (!ParseTran01Row(line, parsed)) {
+    TParsedRow parsed;
+    if (!Tran01Layout().Parse(line, parsed)) {
         Application().Dialogs().ShowMessage(messages::RateFormat());
         return false;
     }
-    WriteRecordRow(row, parsed.cells);
+    WriteRecordRow(row, parsed.Cells());
     return true;
 }
 
@@ -443,11 +468,10 @@ void TForm1::ExportFrame(TRecordType type) {
         CheckRecord(type, std::span<const std::string_view>(cells, DataGrid.RowCellViews(row, cells)));
     });
     busy.reset();
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::is_directory(kUploadFolder, ec)
-                                             ? std::filesystem::path(kUploadFolder)
-                                             : std::filesystem::path();
-    const auto path = Application().Dialogs().SaveFile(folder, FileNameOf(type));
+    if (!ConfirmRowsLeftOut(records + 1)) {
+        return;
+    }
+    const auto path = Application().Dialogs().SaveFile(SaveFolder(), FileNameOf(type));
     if (!path) {
         return;
     }
@@ -463,6 +487,36 @@ void TForm1::ExportFrame(TRecordType type) {
         return;
     }
     unexported_ = false;
+    lastFolder_ = path->parent_path();
+}
+
+std::filesystem::path TForm1::SaveFolder() const {
+    std::error_code ec;
+    if (std::filesystem::is_directory(kUploadFolder, ec)) {
+        return kUploadFolder;
+    }
+    // Where the dealer keeps the upload folder elsewhere, the folder of the
+    // last file imported or exported is the likely place.
+    return lastFolder_;
+}
+
+bool TForm1::ConfirmRowsLeftOut(int stopRow) {
+    // The export ends at the first row without a sequence number. A change on
+    // a panel may have emptied it in the middle of the records; the records
+    // after it would then be left out of the file without a word.
+    int leftOut = 0;
+    for (int r = stopRow + 1; r < DataGrid.RowCount(); ++r) {
+        if (RowHoldsText(DataGrid, r)) {
+            ++leftOut;
+        }
+    }
+    if (leftOut == 0) {
+        return true;
+    }
+    const std::string text = u8"第 "_b5 + std::to_string(stopRow) + u8" 列的「"_b5 + DataGrid.Cells(2, 0) +
+                             u8"」是空的，匯出會停在這一列，其後還有 "_b5 + std::to_string(leftOut) +
+                             u8" 列資料不會寫入檔案。\r\n確定要匯出嗎？"_b5;
+    return Application().Dialogs().MessageBox(text, u8"提示"_b5, TMsgButtons::OkCancel) == mrOk;
 }
 
 void TForm1::AppendRecordLine(TRecordType type, int row, std::string& out) {

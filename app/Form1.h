@@ -70,6 +70,8 @@ public:
     // Whether row 1, column 0, without blanks and control characters at its
     // ends, holds text.
     bool GridHoldsRecords() const;
+    // Whether any record row holds a cell that is not blank.
+    bool GridHoldsAnyText() const;
     // Applies a page's headings and widths, two rows with a blank in every
     // cell of row 1, and rows 28 pixels high.
     void ApplyColumnSet(int pageIndex);
@@ -77,6 +79,7 @@ public:
     // ---- IEntryHost ----
     int EditRow() const override { return FEditRow; }
     void RecordsChanged() override { unexported_ = true; }
+    void RecordWritten(int row) override;
     void EnterKeyDown(TControl& sender, int& key, TShiftState shift) override {
         edtAccountKeyDown(sender, key, shift);
     }
@@ -122,8 +125,14 @@ private:
     // Writes a record's cells into a grid row, growing the grid when needed.
     void WriteRecordRow(int row, std::span<const std::string_view> cells);
     void SetUpGrid();
+    // Asks before an export that would leave out rows holding text after the
+    // row where it stops; true when the export goes on.
+    bool ConfirmRowsLeftOut(int stopRow);
+    // The folder the save dialog starts in.
+    std::filesystem::path SaveFolder() const;
     void SetUpPages();
     std::filesystem::path openedFile_;
+    std::filesystem::path lastFolder_; // of the last file imported or exported
     bool unexported_ = false;
 };
 

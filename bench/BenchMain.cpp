@@ -30,8 +30,8 @@
 
 #include "app/Form1.h"
 #include "media/MediaFile.h"
+#include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
-#include "media/Tran01Layout.h"
 #include "text/Cp950.h"
 #include "toolkit/Application.h"
 #include "toolkit/ScriptedDialogs.h"
@@ -133,8 +133,13 @@ void Print(const std::vector<Row>& rows, bool json) {
     }
 }
 
-double RawSlicing(const std::string& bytes) {
-    static const std::size_t widths[] = {4, 7, 6, 1, 10, 1, 1, 7, 1, 7, 7, 7, 14, 14, 6, 1, 1, 13, 13};
+// The baseline of parse and import: each line cut into its fields' raw bytes,
+// by the layout's widths.
+double RawSlicing(const TRecordLayout& layout, const std::string& bytes) {
+    std::vector<std::size_t> widths;
+    for (const TLayoutField& f : layout.Fields()) {
+        widths.push_back(f.width);
+    }
     const auto t0 = Clock::now();
     std::vector<std::string> fields;
     std::size_t total = 0;
@@ -278,7 +283,7 @@ int main(int argc, char** argv) {
         }
         const int runs = n >= 1000000 ? 1 : 3;
 
-        const double raw = Best(runs, [&] { return RawSlicing(bytes); });
+        const double raw = Best(runs, [&] { return RawSlicing(Tran01Layout(), bytes); });
         report({"parse", n, Best(runs, [&] { return Parse(bytes); }), "s", raw});
 
         TForm1 form;

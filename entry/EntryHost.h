@@ -15,6 +15,9 @@ public:
     // A record was added, changed or deleted on a panel since the last import
     // or export.
     virtual void RecordsChanged() = 0;
+    // A panel wrote a record into a grid row: a change, and the row is
+    // scrolled into view.
+    virtual void RecordWritten(int row) = 0;
     // The shared key handler: Enter moves to the next field.
     virtual void EnterKeyDown(TControl& sender, int& key, TShiftState shift) = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/Strings.h"
 #include "toolkit/StringGrid.h"
 #include "validation/RecordRows.h"
 
@@ -15,5 +16,22 @@ public:
 private:
     const TStringGrid& grid_;
 };
+
+// Whether a panel's 修改 or 刪除 may act on a grid row: every row between the
+// heading row and the grid's last row, which is the empty row after the
+// records (or the blank row a page switch leaves), whatever its cells hold.
+inline bool IsRecordRow(const TStringGrid& grid, int row) {
+    return row >= 1 && row < grid.RowCount() - 1;
+}
+
+// Whether any cell of a grid row holds more than blanks.
+inline bool RowHoldsText(const TStringGrid& grid, int row) {
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        if (!Trim(grid.CellView(c, row)).empty()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace norvalt

@@ -347,17 +347,14 @@ void TTran01Panel::Tran01_OKBTNClick() {
     if (!WriteTran01Row(grid_.RowCount() - 1)) {
         return;
     }
+    const int row = grid_.RowCount() - 1;
     grid_.SetRowCount(grid_.RowCount() + 1);
-    host_.RecordsChanged();
-}
-
-bool TTran01Panel::IsRecordRow(int row) const {
-    return row >= 1 && row < grid_.RowCount() && !grid_.CellView(2, row).empty();
+    host_.RecordWritten(row);
 }
 
 void TTran01Panel::Tran01_ModifyBTNClick() {
     const int row = host_.EditRow();
-    if (!IsRecordRow(row)) {
+    if (!IsRecordRow(grid_, row)) {
         Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要修改的資料，再按修改。"_b5);
         return;
     }
@@ -365,12 +362,18 @@ void TTran01Panel::Tran01_ModifyBTNClick() {
         return;
     }
     if (CheckTran01Fields(TCheckMode::Changing) && WriteTran01Row(row)) {
-        host_.RecordsChanged();
+        host_.RecordWritten(row);
     }
 }
 
 void TTran01Panel::Tran01_DeleteBTNClick() {
     if (Tran01_BrokerIDEdt.Text().empty() && Tran01_BondIDEdt.Text().empty()) {
+        return;
+    }
+    // Deleting the empty row after the records would let the next 新增
+    // overwrite the last record.
+    if (grid_.RowCount() > 2 && !IsRecordRow(grid_, host_.EditRow())) {
+        Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要刪除的資料，再按刪除。"_b5);
         return;
     }
     if (Application().Dialogs().Confirm(u8"確定刪除本筆資料？\r\n序號: "_b5 + Tran01_DealSeqEdt.Text()) !=

@@ -83,8 +83,6 @@ private:
     void Layout();
     TEdit& EditOf(TTran01Field field);
     TComboBox& ListOf(TTran01List list);
-    // Whether the row holds a record that 修改 may change.
-    bool IsRecordRow(int row) const;
 };
 
 } // namespace norvalt

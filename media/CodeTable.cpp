@@ -143,4 +143,29 @@ const TCodeTable& SettlementTable() {
     return table;
 }
 
+const TCodeTable& Tran06DealTypeTable() {
+    static const TCodeTable table({{'1', u8"買賣斷"_b5}, {'2', u8"附條件-承作"_b5}}, u8"附條件-到期"_b5, '3');
+    return table;
+}
+
+const TCodeTable& TransferTable() {
+    static const TCodeTable table({{'1', u8"使用集保帳號撥轉"_b5}}, u8"未使用集保帳號撥轉"_b5, '2');
+    return table;
+}
+
+const TCodeTable& MainlandInvestorTable() {
+    static const TCodeTable table(
+        {{'1', u8"經大陸地區證券、銀行及保險主管機關核准之合格機構投資者"_b5},
+         {'2', u8"實收資本額達新台幣三千萬元以上之在台陸資投資事業從事證券投資"_b5},
+         {'3',
+          u8"除1、2以外匯入資金未辦理新台幣結匯之大陸地區法人、團體、其他機構或其餘第三地區投資之公司"_b5},
+         {'4', u8"取得我國居留證之大陸地區自然人"_b5},
+         {'5', u8"依大陸地區人民進入台灣地區許可辦法進入台灣之大陸地區自然人"_b5},
+         {'6', u8"依大陸地區人民來台從事觀光活動許可辦法進入台灣之大陸地區自然人"_b5},
+         {'7', u8"依大陸地區人民來台就讀專科以上學校辦法進入台灣之大陸地區自然人"_b5},
+         {'8', u8"除4、5、6、7以外，匯入資金未辦理新台幣結匯之大陸地區自然人"_b5}},
+        "--", ' ');
+    return table;
+}
+
 } // namespace norvalt

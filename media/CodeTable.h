@@ -47,4 +47,9 @@ const TCodeTable& TermTable();         // D, 約定天數
 const TCodeTable& CounterpartyTable(); // E, 交易對象
 const TCodeTable& SettlementTable();   // F, 交割期限
 
+// The Tran06 layout's own tables.
+const TCodeTable& Tran06DealTypeTable();   // C, 成交類別: the first three categories only
+const TCodeTable& TransferTable();         // F, 交易商帳號撥轉別 and 交易對象帳號撥轉別
+const TCodeTable& MainlandInvestorTable(); // G, 陸資身分識別碼
+
 } // namespace norvalt

@@ -2,13 +2,15 @@
 
 #include "media/MediaFile.h"
 #include "media/Messages.h"
-#include "media/Tran01Layout.h"
+#include "media/RecordLayout.h"
 #include "text/Exception.h"
+
+#include <stdexcept>
 
 namespace norvalt {
 
 bool HasLayout(TRecordType type) {
-    return type == TRecordType::Tran01;
+    return LayoutOf(type) != nullptr;
 }
 
 namespace {
@@ -16,7 +18,8 @@ namespace {
 // One line after another through the type's layout; stops at a conversion error.
 class TRecordLoop {
 public:
-    TRecordLoop(TRecordType type, TRecordSink& sink) : length_(LineLength(type)), sink_(sink) {}
+    TRecordLoop(TRecordType type, TRecordSink& sink)
+        : layout_(LayoutOf(type)), length_(LineLength(type)), sink_(sink) {}
 
     // False once a line ended the loop.
     bool Line(std::string_view line) {
@@ -27,7 +30,7 @@ public:
             return true;
         }
         try {
-            if (!ParseTran01Row(line, row_)) {
+            if (!layout_->Parse(line, row_)) {
                 ++summary.refused;
                 sink_.Refused(number, messages::RateFormat());
                 return true;
@@ -37,17 +40,18 @@ public:
             return false;
         }
         ++summary.taken;
-        sink_.Record(number, row_.cells);
+        sink_.Record(number, row_.Cells());
         return true;
     }
 
     TLoadSummary summary;
 
 private:
+    const TRecordLayout* layout_; // set for every type the loop is run for
     std::size_t length_;
     TRecordSink& sink_;
     std::size_t lineNumber_ = 0;
-    TTran01Row row_;
+    TParsedRow row_;
 };
 
 } // namespace
@@ -93,14 +97,24 @@ std::string FormatRecord(TRecordType type, std::span<const std::string_view> cel
     return line;
 }
 
+namespace {
+
+const TRecordLayout& RequireLayout(TRecordType type) {
+    const TRecordLayout* layout = LayoutOf(type);
+    if (layout == nullptr) {
+        throw std::invalid_argument("the record type " + FileNameOf(type) + " has no layout in this build");
+    }
+    return *layout;
+}
+
+} // namespace
+
 void AppendRecord(TRecordType type, std::span<const std::string_view> cells, std::string& out) {
-    (void)type; // only the Tran01 layout is built so far
-    AppendTran01(cells, out);
+    RequireLayout(type).Append(cells, out);
 }
 
 void CheckRecord(TRecordType type, std::span<const std::string_view> cells) {
-    (void)type; // only the Tran01 layout is built so far
-    CheckTran01(cells);
+    RequireLayout(type).Check(cells);
 }
 
 } // namespace norvalt

@@ -51,7 +51,8 @@ TLoadSummary LoadRecordFile(TRecordType type, const std::filesystem::path& path,
 // Whether this build knows the layout of the record type.
 bool HasLayout(TRecordType type);
 
-// The type's line for a row's cells; raises EConvertError as the layout does.
+// The type's line for a row's cells; raises EConvertError as the layout does
+// (and std::invalid_argument for a type without a layout).
 std::string FormatRecord(TRecordType type, std::span<const std::string_view> cells);
 void AppendRecord(TRecordType type, std::span<const std::string_view> cells, std::string& out);
 // Raises what making the line would raise, without making it.

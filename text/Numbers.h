@@ -9,6 +9,9 @@
 // is long double; the decimal separator is ".".
 namespace norvalt {
 
+// The system's decimal separator, as every conversion here reads and writes it.
+inline constexpr char kDecimalSeparator = '.';
+
 // A number: blanks around it, an optional sign, digits with at most one ".",
 // an optional exponent (e or E, optional sign, digits). Nothing else: no
 // thousands separators, no nan, inf or hex. Nothing when the text is not one.

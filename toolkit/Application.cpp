@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <cassert>
 
@@ -32,10 +34,22 @@ TApplication::TApplication(int& argc, char** argv)
       ownShell_(std::make_unique<DesktopShell>()), dialogs_(ownDialogs_.get()), shell_(ownShell_.get()) {
     assert(gInstance == nullptr);
     gInstance = this;
-    QApplication::setApplicationDisplayName(QStringLiteral("Norvalt"));
+    // No display name: Qt would append it to every window caption, and the
+    // program's captions are its own texts, exactly.
+    QApplication::setApplicationName(QStringLiteral("norvalt"));
+    // The program speaks Traditional Chinese, so do the toolkit's own texts
+    // (standard buttons, file dialogs), whatever the system's language.
+    translator_ = std::make_unique<QTranslator>();
+    if (translator_->load(QStringLiteral("qtbase_zh_TW"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator_.get());
+    }
 }
 
 TApplication::~TApplication() {
+    if (translator_) {
+        QApplication::removeTranslator(translator_.get());
+    }
     gInstance = nullptr;
 }
 

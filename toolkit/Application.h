@@ -6,6 +6,7 @@
 #include <string>
 
 class QApplication;
+class QTranslator;
 
 namespace norvalt {
 
@@ -60,6 +61,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> qt_;
+    std::unique_ptr<QTranslator> translator_;
     std::unique_ptr<IDialogs> ownDialogs_;
     std::unique_ptr<IShell> ownShell_;
     IDialogs* dialogs_;

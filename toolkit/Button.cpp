@@ -1,5 +1,6 @@
 #include "toolkit/Button.h"
 
+#include <QPainter>
 #include <QPushButton>
 
 #include "toolkit/Application.h"
@@ -7,7 +8,30 @@
 
 namespace norvalt {
 
-TButton::TButton(TWinControl* parent) : TControl(parent, new QPushButton) {
+namespace {
+
+// A push button that shows the keyboard focus plainly: the style's own cue is
+// a faint tint of the outline, lost on the coloured bars the buttons sit on.
+class FocusShowingButton final : public QPushButton {
+public:
+    static constexpr int kInset = 4;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPushButton::paintEvent(e);
+        if (!hasFocus()) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(kInset, kInset, -kInset - 1, -kInset - 1));
+    }
+};
+
+} // namespace
+
+TButton::TButton(TWinControl* parent) : TControl(parent, new FocusShowingButton) {
     auto* button = static_cast<QPushButton*>(Widget());
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, [this] {

@@ -6,6 +6,7 @@
 #include <QValidator>
 
 #include "text/Amount.h"
+#include "text/Numbers.h"
 #include "toolkit/Application.h"
 #include "toolkit/QtBridge.h"
 #include "toolkit/QtWidgets.h"
@@ -41,7 +42,14 @@ protected:
             return;
         }
         if (!isReadOnly() && (e->text() == QStringLiteral(",") || e->text() == QStringLiteral("."))) {
-            // Either key types the decimal separator.
+            if (kDecimalSeparator == '.' && e->text() == QStringLiteral(",")) {
+                // With "." as the decimal separator a typed "," can only be a
+                // thousands separator, as the field shows amounts
+                // (1,234,567.00): it is dropped, so that typing 1,234,567
+                // gives that amount, not 1.23.
+                return;
+            }
+            // Otherwise either key types the decimal separator.
             QKeyEvent point(e->type(), Qt::Key_Period, e->modifiers(), QStringLiteral("."));
             QLineEdit::keyPressEvent(&point);
             return;

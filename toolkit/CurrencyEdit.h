@@ -8,7 +8,8 @@ namespace norvalt {
 // 999999999999.99. Without the focus it shows the value with thousands
 // separators and two decimals; with the focus its edit text, the plain value
 // (empty for zero). Typing keeps the text a number with at most two decimals
-// and at most 15 characters ("." or "," is the decimal separator, no minus);
+// and at most 15 characters (no minus; "." types the decimal separator, and a
+// typed "," is a thousands separator and dropped);
 // a refused key beeps; Esc puts the last value back; leaving the field reads
 // the text into the value, kept between 0 and the maximum.
 class TCurrencyEdit : public TControl {

@@ -12,29 +12,49 @@ enum class TMsgButtons { Ok, OkCancel };
 
 // Every message box, question and file dialog goes through this interface:
 // the program uses the Qt one, tests a scripted one. Texts are CP950.
+//
+// Every box has a caption. The program names the captions of its own boxes;
+// the toolkit's standard boxes carry the toolkit's captions, chosen here once
+// so that the Qt dialogs show and the scripted dialogs record the same ones.
 class IDialogs {
 public:
     virtual ~IDialogs() = default;
 
-    // A modal message box with a caption; returns mrOk or mrCancel (closing
-    // the box counts as mrCancel).
+    // The caption of the Yes/No confirmation dialog.
+    static const std::string& ConfirmCaption();
+    // The program's title: the caption of the plain message box and of the
+    // application's error box.
+    static const std::string& ProgramTitle();
+
+    // A modal message box with the program's caption; returns mrOk or mrCancel
+    // (closing the box counts as mrCancel).
     virtual TModalResult MessageBox(const std::string& text, const std::string& caption,
                                     TMsgButtons buttons) = 0;
-    // The Yes/No confirmation dialog; returns mrYes or mrNo.
-    virtual TModalResult Confirm(const std::string& text) = 0;
-    // The plain message box (OK only, the program's title as caption).
-    virtual void ShowMessage(const std::string& text) = 0;
+    // The Yes/No confirmation dialog with a question icon; returns mrYes or mrNo.
+    TModalResult Confirm(const std::string& text) { return ShowConfirmation(text, ConfirmCaption()); }
+    // The plain message box (OK only).
+    void ShowMessage(const std::string& text) { ShowPlainMessage(text, ProgramTitle(), {}); }
     // A plain message box that also offers to stop further boxes of the same
     // kind; returns true when the user asked for no more of them.
-    virtual bool ShowMessageOfferingStop(const std::string& text, const std::string& stopCaption) = 0;
+    bool ShowMessageOfferingStop(const std::string& text, const std::string& stopCaption) {
+        return ShowPlainMessage(text, ProgramTitle(), stopCaption);
+    }
     // The application's standard error box.
-    virtual void ShowError(const std::string& text) = 0;
+    void ShowError(const std::string& text) { ShowErrorBox(text, ProgramTitle()); }
     // The open dialog; nothing when the user cancels.
     virtual std::optional<std::filesystem::path> OpenFile() = 0;
     // The save dialog, starting in initialFolder (when not empty) with the
     // proposed file name; nothing when the user cancels.
     virtual std::optional<std::filesystem::path> SaveFile(const std::filesystem::path& initialFolder,
                                                           const std::string& proposedName) = 0;
+
+protected:
+    virtual TModalResult ShowConfirmation(const std::string& text, const std::string& caption) = 0;
+    // With a non-empty stopCaption the box has a check box of that caption;
+    // returns whether it was checked.
+    virtual bool ShowPlainMessage(const std::string& text, const std::string& caption,
+                                  const std::string& stopCaption) = 0;
+    virtual void ShowErrorBox(const std::string& text, const std::string& caption) = 0;
 };
 
 } // namespace norvalt

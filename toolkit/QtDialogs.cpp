@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "toolkit/QtBridge.h"
 
@@ -15,15 +17,24 @@ QWidget* DialogParent() {
     return QApplication::activeWindow();
 }
 
-QString ProgramTitle() {
-    return QApplication::applicationDisplayName();
-}
-
 // Texts use CR LF between lines; Qt's boxes want LF.
 QString BoxText(const std::string& text) {
     QString s = ToQString(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return s;
+}
+
+// A message box sizes itself to its text, so a short text under a long caption
+// would have its caption cut in the title bar. A spacer as wide as the caption
+// plus the title bar's own icon and buttons keeps the caption whole.
+int ExecShowingCaption(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+        const int width = metrics.horizontalAdvance(box.windowTitle()) + 140;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    }
+    return box.exec();
 }
 
 } // namespace
@@ -34,32 +45,32 @@ TModalResult QtDialogs::MessageBox(const std::string& text, const std::string& c
                                                      : QMessageBox::Ok,
                     DialogParent());
     box.setEscapeButton(buttons == TMsgButtons::OkCancel ? QMessageBox::Cancel : QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok ? mrOk : mrCancel;
+    return ExecShowingCaption(box) == QMessageBox::Ok ? mrOk : mrCancel;
 }
 
-TModalResult QtDialogs::Confirm(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, ProgramTitle(), BoxText(text), QMessageBox::Yes | QMessageBox::No,
-                    DialogParent());
+TModalResult QtDialogs::ShowConfirmation(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::Question, ToQString(caption), BoxText(text),
+                    QMessageBox::Yes | QMessageBox::No, DialogParent());
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? mrYes : mrNo;
+    return ExecShowingCaption(box) == QMessageBox::Yes ? mrYes : mrNo;
 }
 
-void QtDialogs::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), BoxText(text), QMessageBox::Ok, DialogParent());
-    box.exec();
+bool QtDialogs::ShowPlainMessage(const std::string& text, const std::string& caption,
+                                 const std::string& stopCaption) {
+    QMessageBox box(QMessageBox::NoIcon, ToQString(caption), BoxText(text), QMessageBox::Ok, DialogParent());
+    QCheckBox* stop = nullptr;
+    if (!stopCaption.empty()) {
+        stop = new QCheckBox(ToQString(stopCaption));
+        box.setCheckBox(stop);
+    }
+    ExecShowingCaption(box);
+    return stop && stop->isChecked();
 }
 
-bool QtDialogs::ShowMessageOfferingStop(const std::string& text, const std::string& stopCaption) {
-    QMessageBox box(QMessageBox::NoIcon, ProgramTitle(), BoxText(text), QMessageBox::Ok, DialogParent());
-    auto* stop = new QCheckBox(ToQString(stopCaption));
-    box.setCheckBox(stop);
-    box.exec();
-    return stop->isChecked();
-}
-
-void QtDialogs::ShowError(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, ProgramTitle(), BoxText(text), QMessageBox::Ok, DialogParent());
-    box.exec();
+void QtDialogs::ShowErrorBox(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::Critical, ToQString(caption), BoxText(text), QMessageBox::Ok,
+                    DialogParent());
+    ExecShowingCaption(box);
 }
 
 std::optional<std::filesystem::path> QtDialogs::OpenFile() {

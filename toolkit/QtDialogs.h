@@ -9,13 +9,15 @@ class QtDialogs final : public IDialogs {
 public:
     TModalResult MessageBox(const std::string& text, const std::string& caption,
                             TMsgButtons buttons) override;
-    TModalResult Confirm(const std::string& text) override;
-    void ShowMessage(const std::string& text) override;
-    bool ShowMessageOfferingStop(const std::string& text, const std::string& stopCaption) override;
-    void ShowError(const std::string& text) override;
     std::optional<std::filesystem::path> OpenFile() override;
     std::optional<std::filesystem::path> SaveFile(const std::filesystem::path& initialFolder,
                                                   const std::string& proposedName) override;
+
+protected:
+    TModalResult ShowConfirmation(const std::string& text, const std::string& caption) override;
+    bool ShowPlainMessage(const std::string& text, const std::string& caption,
+                          const std::string& stopCaption) override;
+    void ShowErrorBox(const std::string& text, const std::string& caption) override;
 };
 
 } // namespace norvalt

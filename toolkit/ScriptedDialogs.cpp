@@ -14,7 +14,7 @@ std::vector<std::string> ScriptedDialogs::Texts(Kind kind) const {
 
 TModalResult ScriptedDialogs::MessageBox(const std::string& text, const std::string& caption,
                                          TMsgButtons buttons) {
-    shown_.push_back({Kind::MessageBox, text, caption});
+    shown_.push_back({Kind::MessageBox, text, caption, {}, {}});
     if (answers_.empty()) {
         return buttons == TMsgButtons::Ok ? mrOk : mrCancel;
     }
@@ -23,8 +23,8 @@ TModalResult ScriptedDialogs::MessageBox(const std::string& text, const std::str
     return answer;
 }
 
-TModalResult ScriptedDialogs::Confirm(const std::string& text) {
-    shown_.push_back({Kind::Confirm, text, {}});
+TModalResult ScriptedDialogs::ShowConfirmation(const std::string& text, const std::string& caption) {
+    shown_.push_back({Kind::Confirm, text, caption, {}, {}});
     if (answers_.empty()) {
         return mrNo;
     }
@@ -33,13 +33,10 @@ TModalResult ScriptedDialogs::Confirm(const std::string& text) {
     return answer;
 }
 
-void ScriptedDialogs::ShowMessage(const std::string& text) {
-    shown_.push_back({Kind::Message, text, {}});
-}
-
-bool ScriptedDialogs::ShowMessageOfferingStop(const std::string& text, const std::string& stopCaption) {
-    shown_.push_back({Kind::Message, text, stopCaption});
-    if (stops_.empty()) {
+bool ScriptedDialogs::ShowPlainMessage(const std::string& text, const std::string& caption,
+                                       const std::string& stopCaption) {
+    shown_.push_back({Kind::Message, text, caption, {}, stopCaption});
+    if (stopCaption.empty() || stops_.empty()) {
         return false;
     }
     const bool stop = stops_.front();
@@ -47,12 +44,12 @@ bool ScriptedDialogs::ShowMessageOfferingStop(const std::string& text, const std
     return stop;
 }
 
-void ScriptedDialogs::ShowError(const std::string& text) {
-    shown_.push_back({Kind::Error, text, {}});
+void ScriptedDialogs::ShowErrorBox(const std::string& text, const std::string& caption) {
+    shown_.push_back({Kind::Error, text, caption, {}, {}});
 }
 
 std::optional<std::filesystem::path> ScriptedDialogs::OpenFile() {
-    shown_.push_back({Kind::Open, {}, {}});
+    shown_.push_back({Kind::Open, {}, {}, {}, {}});
     if (files_.empty()) {
         return std::nullopt;
     }
@@ -63,7 +60,7 @@ std::optional<std::filesystem::path> ScriptedDialogs::OpenFile() {
 
 std::optional<std::filesystem::path> ScriptedDialogs::SaveFile(const std::filesystem::path& initialFolder,
                                                                const std::string& proposedName) {
-    shown_.push_back({Kind::Save, proposedName, initialFolder.string()});
+    shown_.push_back({Kind::Save, proposedName, {}, initialFolder.string(), {}});
     if (files_.empty()) {
         return std::nullopt;
     }

@@ -15,8 +15,10 @@ public:
     enum class Kind { MessageBox, Confirm, Message, Error, Open, Save };
     struct Shown {
         Kind kind;
-        std::string text;    // CP950; for Save: the proposed name
-        std::string caption; // CP950; for Save: the initial folder
+        std::string text;        // CP950; for Save: the proposed name
+        std::string caption;     // CP950; the caption the box carries
+        std::string folder;      // for Save: the folder the dialog starts in
+        std::string stopCaption; // for a message offering to stop further ones
     };
 
     void QueueAnswer(TModalResult answer) { answers_.push_back(answer); }
@@ -31,13 +33,15 @@ public:
 
     TModalResult MessageBox(const std::string& text, const std::string& caption,
                             TMsgButtons buttons) override;
-    TModalResult Confirm(const std::string& text) override;
-    void ShowMessage(const std::string& text) override;
-    bool ShowMessageOfferingStop(const std::string& text, const std::string& stopCaption) override;
-    void ShowError(const std::string& text) override;
     std::optional<std::filesystem::path> OpenFile() override;
     std::optional<std::filesystem::path> SaveFile(const std::filesystem::path& initialFolder,
                                                   const std::string& proposedName) override;
+
+protected:
+    TModalResult ShowConfirmation(const std::string& text, const std::string& caption) override;
+    bool ShowPlainMessage(const std::string& text, const std::string& caption,
+                          const std::string& stopCaption) override;
+    void ShowErrorBox(const std::string& text, const std::string& caption) override;
 
 private:
     std::deque<TModalResult> answers_;

@@ -48,23 +48,48 @@ public:
                 [this](int v) { Application().Dispatch([&] { grid_->ThumbDragged(sbHorizontal, v); }); });
     }
     bool updating = false;
+    // False until the grid is constructed: a view shown at once in a visible
+    // parent gets its first resize and paint inside the grid's constructor.
+    bool ready = false;
 
 protected:
     bool tracking() const { return (grid_->Options() & goThumbTracking) != 0; }
 
     void paintEvent(QPaintEvent* e) override {
+        if (!ready) {
+            return;
+        }
         QPainter painter(viewport());
         const QRect r = e->rect();
         Application().Dispatch([&] {
             grid_->PaintTo(painter, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
         });
     }
+    bool event(QEvent* e) override {
+        const bool handled = QAbstractScrollArea::event(e);
+        if (e->type() == QEvent::Paint && hasFocus()) {
+            // Whatever the cells paint, a grid with the keyboard focus shows it:
+            // its frame, outside the cells, turns to the selection colour.
+            QPainter painter(this);
+            const int width = std::max(1, frameWidth());
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette().color(QPalette::Highlight));
+            const QRect r = rect();
+            painter.drawRect(QRect(r.left(), r.top(), r.width(), width));
+            painter.drawRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width));
+            painter.drawRect(QRect(r.left(), r.top(), width, r.height()));
+            painter.drawRect(QRect(r.right() - width + 1, r.top(), width, r.height()));
+        }
+        return handled;
+    }
     void resizeEvent(QResizeEvent* e) override {
         QAbstractScrollArea::resizeEvent(e);
-        Application().Dispatch([&] {
-            grid_->UpdateScrollBars();
-            grid_->Resize();
-        });
+        if (ready) {
+            Application().Dispatch([&] {
+                grid_->UpdateScrollBars();
+                grid_->Resize();
+            });
+        }
     }
     bool viewportEvent(QEvent* e) override {
         if (e->type() == QEvent::ToolTip) {
@@ -179,6 +204,8 @@ TStringGrid::TStringGrid(TWinControl* parent) : TControl(parent, new View(this))
     colWidths_.assign(5, defaultColWidth_);
     SetColor(clWindow);
     ApplyColor();
+    ViewWidget().ready = true;
+    UpdateScrollBars();
 }
 
 TStringGrid::~TStringGrid() = default;

@@ -150,6 +150,9 @@ public:
     TGridRect Selection() const { return selection_; }
     void SetSelection(const TGridRect& selection);
     int TopRow() const { return topRow_; }
+    // Scrolls the rows, when needed, so that `row` shows whole; the current
+    // cell stays where it is.
+    void MakeRowVisible(int row) { ScrollIntoView(-1, row); }
     int LeftCol() const { return leftCol_; }
     void SetTopRow(int row);
     void SetLeftCol(int col);

@@ -355,6 +355,10 @@ int Check(const Context& ctx, const std::string& file) {
     if (!records) {
         return status;
     }
+    if (records->type != TRecordType::Tran01) {
+        ctx.err << file << ": the checks of " << FileNameOf(records->type) << " are not supported yet\n";
+        return kFailed;
+    }
     EarlierRecords earlier(records->records);
     for (std::size_t r = 0; r < records->records.size(); ++r) {
         const auto& cells = records->records[r];

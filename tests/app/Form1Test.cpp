@@ -3,6 +3,9 @@
 #include "text/Literal.h"
 #include "toolkit/Edit.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+
 using namespace norvalt;
 using namespace norvalt::literals;
 using namespace norvalt::test;
@@ -187,6 +190,40 @@ TEST_F(Form1Test, SelectedCellsShowTheSelectedColours) {
         }
     }
     EXPECT_LT(darkest, 40u) << "selected text is black";
+}
+
+TEST_F(Form1Test, AFieldThatGetsTheFocusScrollsIntoView) {
+    form->SetClientSize(1024, 700);
+    Settle();
+    auto* box = qobject_cast<QAbstractScrollArea*>(form->Page01.Box.Widget());
+    ASSERT_NE(box, nullptr);
+    auto shows = [&](TControl& field) {
+        QWidget* w = field.Widget();
+        const QRect at(w->mapTo(box->viewport(), QPoint(0, 0)), w->size());
+        return box->viewport()->rect().contains(at);
+    };
+    TEdit& buy = form->Tran01.Tran01_BuyPriceEdt;
+    ASSERT_FALSE(shows(buy)) << "the window is narrow enough to hide the forward balances";
+    form->Tran01.Tran01_TotalDealCountEdt.SetFocus();
+    Settle();
+    PressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    PressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    PressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    ASSERT_TRUE(buy.Focused());
+    EXPECT_TRUE(shows(buy));
+    form->Tran01.Tran01_BrokerIDEdt.SetFocus();
+    Settle();
+    EXPECT_TRUE(shows(form->Tran01.Tran01_BrokerIDEdt));
+}
+
+TEST_F(Form1Test, TheSplitterIsWhereThePointerFindsIt) {
+    const QPoint middle(200, form->Splitter1.Top() + 1);
+    QWidget* at = form->Widget()->childAt(middle);
+    ASSERT_EQ(at, form->Splitter1.Widget());
+    EXPECT_EQ(at->cursor().shape(), Qt::SplitVCursor);
 }
 
 } // namespace

@@ -106,6 +106,8 @@ TEST_F(ImportExportTest, AnotherTypesFileSwitchesThePageFirst) {
     EXPECT_EQ(form->PageControl1.ActivePageIndex(), 2);
     EXPECT_EQ(Grid().ColCount(), 7);
     EXPECT_TRUE(Questions().empty());
+    EXPECT_EQ(Grid().Cells(6, 1), "0");
+    dialogs.QueueAnswer(mrOk); // the page switch gives up the record
     form->PageControl1.ClickTab(1);
     Import(Write("tran01", ""), form->LoadBtn_Tran06); // no usable line
     EXPECT_EQ(form->PageControl1.ActivePageIndex(), 0);
@@ -136,7 +138,9 @@ TEST_F(ImportExportTest, ExportWritesOneCrLfLinePerRecordAndStopsAtTheFirstEmpty
     Export(out);
     EXPECT_EQ(Read(out),
               WorkedLine("1111") + "\r\n" + WorkedLine("2222") + "\r\n" + WorkedLine("3333") + "\r\n");
+    EXPECT_TRUE(Questions().empty()) << "nothing after the stopping row: no question";
     Grid().SetCells(2, 2, "");
+    dialogs.QueueAnswer(mrOk);
     Export(out);
     EXPECT_EQ(Read(out), WorkedLine("1111") + "\r\n");
 
@@ -145,6 +149,28 @@ TEST_F(ImportExportTest, ExportWritesOneCrLfLinePerRecordAndStopsAtTheFirstEmpty
     Export(empty);
     EXPECT_TRUE(std::filesystem::exists(empty));
     EXPECT_EQ(Read(empty), "");
+}
+
+TEST_F(ImportExportTest, ExportAsksBeforeLeavingOutRowsAfterAnEmptySequenceNumber) {
+    Import(Write("tran01", WorkedLine("1111") + "\r\n" + WorkedLine("2222") + "\r\n" + WorkedLine("3333") +
+                               "\r\n" + WorkedLine("4444") + "\r\n"));
+    Grid().SetCells(2, 2, "");                 // a change emptied the second record's sequence number
+    Grid().SetRowCount(Grid().RowCount() + 2); // blank rows after the records count for nothing
+    const auto out = Write("kept", "old\r\n");
+
+    dialogs.QueueAnswer(mrCancel);
+    form->SaveBtn_Tran01.Click();
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(Questions()[0],
+              u8"第 2 列的「成交序號」是空的，匯出會停在這一列，其後還有 2 列資料不會寫入檔案。\r\n"
+              u8"確定要匯出嗎？"_b5);
+    EXPECT_EQ(dialogs.ShownBoxes().back().caption, u8"提示"_b5);
+    EXPECT_EQ(dialogs.ShownBoxes().back().kind, ScriptedDialogs::Kind::MessageBox) << "no save dialog";
+    EXPECT_EQ(Read(out), "old\r\n");
+
+    dialogs.QueueAnswer(mrOk);
+    Export(out);
+    EXPECT_EQ(Read(out), WorkedLine("1111") + "\r\n");
 }
 
 TEST_F(ImportExportTest, ExportRightAfterAPageSwitchEndsWithTheConversionError) {
@@ -255,6 +281,37 @@ TEST_F(ImportExportTest, AnUnreadableFileGivesOneErrorBox) {
     dialogs.ClearShown();
     Import(dir / "tran01");
     EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(ImportExportTest, AnUnreadableFileAfterAPageSwitchLeavesTheNewColumnSet) {
+    ClickTab(1);
+    Import(dir / "missing" / "tran01", form->LoadBtn_Tran06);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(form->PageControl1.ActivePageIndex(), 0);
+    EXPECT_EQ(Grid().ColCount(), 19);
+    EXPECT_EQ(Grid().RowCount(), 2);
+    for (int c = 0; c < 19; ++c) {
+        EXPECT_EQ(Grid().Cells(c, 1), " ") << c;
+    }
+}
+
+TEST_F(ImportExportTest, TheSaveDialogStartsInTheFolderOfTheLastFile) {
+    // The upload folder does not exist here.
+    std::filesystem::create_directories(dir / "in");
+    std::filesystem::create_directories(dir / "out");
+    auto startFolder = [&] {
+        for (auto it = dialogs.ShownBoxes().rbegin(); it != dialogs.ShownBoxes().rend(); ++it) {
+            if (it->kind == ScriptedDialogs::Kind::Save) {
+                return it->folder;
+            }
+        }
+        return std::string("(no save dialog)");
+    };
+    Import(Write("in/tran01", WorkedLine() + "\r\n"));
+    Export(dir / "out" / "tran01");
+    EXPECT_EQ(startFolder(), (dir / "in").string());
+    Export(dir / "out" / "again");
+    EXPECT_EQ(startFolder(), (dir / "out").string());
 }
 
 TEST_F(ImportExportTest, TheExampleFileRoundTrips) {

@@ -207,24 +207,81 @@ TEST_F(Tran01PanelTest, ModifyChangesTheEditRowAfterTheQuestion) {
     dialogs.QueueAnswer(mrYes);
     P().Tran01_ModifyBTN.Click();
     EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Confirm).back(), u8"確定修改本筆資料？\r\n序號: A0001"_b5);
+    EXPECT_EQ(dialogs.ShownBoxes().back().caption, "Confirm");
     EXPECT_EQ(Grid().Cells(7, 1), "NEW");
     EXPECT_EQ(Grid().Cells(2, 1), "B0002") << "changing writes the sequence number unchecked";
     EXPECT_EQ(Grid().Cells(7, 2), "A91104");
 }
 
-TEST_F(Tran01PanelTest, ModifyWithAStaleEditRowWritesNothing) {
+TEST_F(Tran01PanelTest, ModifyAndDeleteActOnlyOnARecordRow) {
     TypeOutright();
     P().Tran01_OKBTN.Click();
-    form->FEditRow = 5;
+    const std::string modifyFirst = u8"請先在表格中雙擊要修改的資料，再按修改。"_b5;
+    const std::string deleteFirst = u8"請先在表格中雙擊要刪除的資料，再按刪除。"_b5;
+    // Beyond the grid, and the empty row after the records: nothing is
+    // asked or written, and the message box carries the program's title.
+    for (int row : {5, 2}) {
+        dialogs.ClearShown();
+        form->FEditRow = row;
+        P().Tran01_ModifyBTN.Click();
+        P().Tran01_DeleteBTN.Click();
+        EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::Confirm).empty()) << row;
+        EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message), (std::vector{modifyFirst, deleteFirst}))
+            << row;
+        EXPECT_EQ(dialogs.ShownBoxes().back().caption, "Norvalt");
+        EXPECT_EQ(Grid().RowCount(), 3);
+        EXPECT_EQ(Grid().Cells(0, 2), "");
+        EXPECT_EQ(Grid().Cells(2, 1), "A0001");
+    }
+
+    // The blank row a page switch leaves is no record either: a change written
+    // there would be overwritten by the next 新增.
+    form->PageControl1.SetActivePageIndex(1);
+    form->PageControl1Change(); // the question is refused: the records stay
+    ASSERT_EQ(Grid().RowCount(), 3);
+    form->ClearGrid();
+    form->PageControl1.ClickTab(1);
+    form->PageControl1.ClickTab(0);
+    ASSERT_EQ(Grid().Cells(2, 1), " ");
+    form->FEditRow = 1;
+    dialogs.ClearShown();
     P().Tran01_ModifyBTN.Click();
-    EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::Confirm).empty());
-    EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message),
-              std::vector<std::string>{u8"請先在表格中雙擊要修改的資料，再按修改。"_b5});
-    EXPECT_EQ(Grid().RowCount(), 3);
-    form->FEditRow = 2; // the empty row after the records
+    EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message), std::vector{modifyFirst});
+    EXPECT_EQ(Grid().Cells(0, 1), " ");
+}
+
+TEST_F(Tran01PanelTest, ARecordWhoseSequenceNumberWasEmptiedCanStillBeChanged) {
+    TypeOutright();
+    P().Tran01_OKBTN.Click();
+    TypeOutright("B0002");
+    P().Tran01_OKBTN.Click();
+    form->FEditRow = 1;
+    P().Tran01_DealSeqEdt.SetText("");
+    dialogs.QueueAnswer(mrYes);
     P().Tran01_ModifyBTN.Click();
-    EXPECT_EQ(Grid().Cells(0, 2), "");
-    EXPECT_EQ(Grid().RowCount(), 3);
+    ASSERT_EQ(Grid().Cells(2, 1), "");
+    Type(P().Tran01_DealSeqEdt, "C0003");
+    dialogs.QueueAnswer(mrYes);
+    P().Tran01_ModifyBTN.Click();
+    EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Confirm).back(), u8"確定修改本筆資料？\r\n序號: "_b5);
+    EXPECT_EQ(Grid().Cells(2, 1), "C0003");
+}
+
+TEST_F(Tran01PanelTest, AWrittenRecordIsScrolledIntoView) {
+    PutRecords(60);
+    Grid().SetTopRow(1);
+    TypeOutright("Z9999");
+    P().Tran01_OKBTN.Click();
+    ASSERT_EQ(Grid().Cells(2, 61), "Z9999");
+    EXPECT_LE(Grid().TopRow(), 61);
+    EXPECT_GT(Grid().TopRow() + Grid().VisibleRowCount(), 61) << "the new record shows";
+
+    Grid().SetTopRow(30);
+    form->FEditRow = 3;
+    dialogs.QueueAnswer(mrYes);
+    P().Tran01_ModifyBTN.Click();
+    ASSERT_EQ(Grid().Cells(2, 3), "Z9999");
+    EXPECT_EQ(Grid().TopRow(), 3);
 }
 
 TEST_F(Tran01PanelTest, Delete) {
@@ -315,6 +372,39 @@ TEST_F(Tran01PanelTest, ClosingWithUnexportedChangesAsks) {
     form->FormCloseQuery(canClose);
     EXPECT_TRUE(canClose);
     EXPECT_EQ(Questions().size(), 2u) << "only the page switch asked";
+}
+
+TEST_F(Tran01PanelTest, ClosingAsksOnlyWhileTypedRecordsAreStillInTheGrid) {
+    auto asks = [&] {
+        const std::size_t before = Questions().size();
+        bool canClose = true;
+        dialogs.QueueAnswer(mrOk);
+        form->FormCloseQuery(canClose);
+        return Questions().size() > before;
+    };
+    // Records given up at the import question, and the open dialog cancelled.
+    TypeOutright();
+    P().Tran01_OKBTN.Click();
+    ASSERT_TRUE(asks());
+    dialogs.QueueAnswer(mrOk);
+    dialogs.QueueFile(std::nullopt);
+    form->LoadBtn_Tran01.Click();
+    EXPECT_FALSE(asks());
+
+    // 刪除 on an empty grid of two rows deletes nothing.
+    TypeOutright();
+    dialogs.QueueAnswer(mrYes);
+    P().Tran01_DeleteBTN.Click();
+    EXPECT_FALSE(asks());
+
+    // A record added and deleted again leaves nothing to lose.
+    TypeOutright();
+    P().Tran01_OKBTN.Click();
+    form->FEditRow = 1;
+    dialogs.QueueAnswer(mrYes);
+    P().Tran01_DeleteBTN.Click();
+    ASSERT_EQ(Grid().Cells(2, 1), "");
+    EXPECT_FALSE(asks());
 }
 
 } // namespace

@@ -10,9 +10,10 @@
 #include "media/CodeTable.h"
 #include "media/FillOps.h"
 #include "media/MediaFile.h"
+#include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
 #include "media/RecordType.h"
-#include "media/Tran01Layout.h"
+#include "text/Cp950.h"
 #include "text/Exception.h"
 #include "text/Literal.h"
 #include "text/Numbers.h"
@@ -208,6 +209,26 @@ std::string WorkedLine() {
     return test::Tran01Line();
 }
 
+using TTran01Cells = std::vector<std::string>;
+constexpr std::size_t kTran01LineLength = 121;
+
+// A line's cells as texts; false when the line was refused.
+bool ParseLine(const TRecordLayout& layout, std::string_view line, std::vector<std::string>& cells) {
+    TParsedRow row;
+    if (!layout.Parse(line, row)) {
+        return false;
+    }
+    EXPECT_EQ(row.count, layout.Columns());
+    cells.assign(row.Cells().begin(), row.Cells().end());
+    return true;
+}
+bool ParseTran01(std::string_view line, TTran01Cells& cells) {
+    return ParseLine(Tran01Layout(), line, cells);
+}
+std::string FormatTran01(std::span<const std::string_view> cells) {
+    return Tran01Layout().Format(cells);
+}
+
 TEST(Tran01Layout, TheWorkedLineGivesItsCellsAndTheCellsGiveItBack) {
     const std::string line = WorkedLine();
     ASSERT_EQ(line.size(), kTran01LineLength);
@@ -273,8 +294,9 @@ TEST(Tran01Layout, CodesOutsideTheTablesReadAsDefaultsAndWriteBackAsDefaultCodes
 // Writing compares the whole text: every label gives its code, and a label
 // with any one byte changed, a byte more or a byte less gives the default.
 TEST(CodeTable, OnlyTheWholeLabelWritesItsCode) {
-    for (const TCodeTable* table : {&BusinessTable(), &SideTable(), &DealTypeTable(), &TermTable(),
-                                    &CounterpartyTable(), &SettlementTable()}) {
+    for (const TCodeTable* table :
+         {&BusinessTable(), &SideTable(), &DealTypeTable(), &TermTable(), &CounterpartyTable(),
+          &SettlementTable(), &Tran06DealTypeTable(), &TransferTable(), &MainlandInvestorTable()}) {
         const std::vector<std::string> labels = table->Labels();
         const char fallback = table->Write("no such label");
         for (const std::string& label : labels) {
@@ -358,11 +380,11 @@ TEST(Tran01Layout, TheCheckRaisesWhatMakingTheLineRaises) {
         }
         const std::vector<std::string_view> cells(texts.begin(), texts.end());
         std::string line = "kept";
-        const std::string made = outcome([&] { AppendTran01(cells, line); });
-        EXPECT_EQ(outcome([&] { CheckTran01(cells); }), made);
+        const std::string made = outcome([&] { Tran01Layout().Append(cells, line); });
+        EXPECT_EQ(outcome([&] { Tran01Layout().Check(cells); }), made);
         EXPECT_EQ(line == "kept", made != "fine") << "a failed line leaves out as it was";
     }
-    EXPECT_EQ(outcome([&] { CheckTran01(std::vector<std::string_view>(3, "")); }),
+    EXPECT_EQ(outcome([&] { Tran01Layout().Check(std::vector<std::string_view>(3, "")); }),
               outcome([&] { FormatTran01(std::vector<std::string_view>(3, "")); }))
         << "missing cells count as empty";
 }
@@ -418,26 +440,268 @@ TEST(RecordLoader, AnyBytesImportWithoutACrash) {
         std::vector<std::vector<std::string>> rows;
     };
     for (int round = 0; round < 300; ++round) {
-        std::string bytes;
-        for (int l = 0; l < 20; ++l) {
-            const std::size_t length = next() % 4 == 0 ? next() % 130 : 121;
-            for (std::size_t i = 0; i < length; ++i) {
-                bytes += next() % 3 == 0 ? alphabet[next() % alphabet.size()]
-                                         : static_cast<char>('0' + next() % 10);
+        for (TRecordType type : {TRecordType::Tran01, TRecordType::Tran06, TRecordType::Tran11}) {
+            std::string bytes;
+            for (int l = 0; l < 20; ++l) {
+                const std::size_t length = next() % 4 == 0 ? next() % 130 : LineLength(type);
+                for (std::size_t i = 0; i < length; ++i) {
+                    bytes += next() % 3 == 0 ? alphabet[next() % alphabet.size()]
+                                             : static_cast<char>('0' + next() % 10);
+                }
+                bytes += next() % 2 ? "\r\n" : "\n";
             }
-            bytes += next() % 2 ? "\r\n" : "\n";
-        }
-        Keep sink;
-        const TLoadSummary summary = LoadRecords(TRecordType::Tran01, bytes, sink);
-        EXPECT_EQ(summary.taken, sink.rows.size());
-        for (const auto& row : sink.rows) {
-            std::vector<std::string_view> views(row.begin(), row.end());
-            try {
-                EXPECT_EQ(FormatTran01(views).size(), 121u);
-            } catch (const EConvertError&) {
+            Keep sink;
+            const TLoadSummary summary = LoadRecords(type, bytes, sink);
+            EXPECT_EQ(summary.taken, sink.rows.size());
+            for (const auto& row : sink.rows) {
+                std::vector<std::string_view> views(row.begin(), row.end());
+                try {
+                    EXPECT_EQ(FormatRecord(type, views).size(), LineLength(type));
+                } catch (const EConvertError&) {
+                }
             }
         }
     }
+}
+
+bool ParseTran06(std::string_view line, std::vector<std::string>& cells) {
+    return ParseLine(Tran06Layout(), line, cells);
+}
+
+TEST(Tran06Layout, TheWorkedLineGivesItsCellsAndTheCellsGiveItBack) {
+    const std::string line = test::Tran06Line();
+    ASSERT_EQ(line.size(), 121u);
+    std::vector<std::string> cells;
+    ASSERT_TRUE(ParseTran06(line, cells));
+    const std::vector<std::string> expected = {
+        "1234",
+        "1100923",
+        "A0001",
+        u8"自營"_b5,
+        "A123456789",
+        u8"買"_b5,
+        u8"買賣斷"_b5,
+        "A91104 ",
+        "--",
+        "1.2345",
+        "1.1",
+        "1.15",
+        "1234567.89",
+        "1000000",
+        "12",
+        u8"債券自營商(銀行)"_b5,
+        "  12345",
+        "9A01",
+        "0054321",
+        u8"使用集保帳號撥轉"_b5,
+        u8"未使用集保帳號撥轉"_b5,
+        u8"除1、2以外匯入資金未辦理新台幣結匯之大陸地區法人、團體、其他機構或其餘第三地區投資之公司"_b5};
+    EXPECT_EQ(cells, expected);
+    const std::vector<std::string_view> views(cells.begin(), cells.end());
+    EXPECT_EQ(Tran06Layout().Format(views), line);
+    EXPECT_EQ(Tran06Layout().Headings().size(), 22u);
+    EXPECT_EQ(Tran06Layout().Headings()[21], u8"陸資身分識別碼"_b5);
+}
+
+// A field put into the worked line: the cell it reads as, and what writing
+// that cell back puts at its place.
+TEST(Tran06Layout, FieldsReadAndWrittenBack) {
+    struct Case {
+        std::size_t position; // from 1
+        std::string field;
+        std::size_t column;
+        std::string cell;
+        std::string written;
+    };
+    const Case cases[] = {
+        {12, "0A0001", 2, "A0001", "0A0001"},
+        {12, "X00012", 2, "00012", "000012"}, // position 12 is not read
+        {1, "123 ", 0, "123", " 123"},        // a dealer code comes back right-aligned
+        {19, Utf8ToCp950("王小明    "), 4, Utf8ToCp950("王小明    "), Utf8ToCp950("王小明    ")},
+        {39, "0000000", 9, "0", "0000000"},
+        {39, "0015000", 9, "1.5", "0015000"},
+        {53, "-015000", 11, "-1.5", "-015000"},
+        {60, "00000000000001", 12, "0.01", "00000000000001"},
+        {88, "000000", 14, "0", "000000"},
+        {95, "  12345", 16, "  12345", "  12345"},
+        {95, "12345  ", 16, "12345  ", "12345  "},
+        {102, " 9A ", 17, " 9A ", " 9A "},
+        {106, "       ", 18, "       ", "       "},
+        {30, "4", 6, u8"附條件-到期"_b5, "3"},
+        {30, "5", 6, u8"附條件-到期"_b5, "3"},
+        {30, " ", 6, u8"附條件-到期"_b5, "3"},
+        {30, "2", 6, u8"附條件-承作"_b5, "2"},
+        {38, "9", 8, "--", " "},
+        {38, " ", 8, "--", " "},
+        {113, "2", 19, u8"未使用集保帳號撥轉"_b5, "2"},
+        {113, "0", 19, u8"未使用集保帳號撥轉"_b5, "2"},
+        {114, " ", 20, u8"未使用集保帳號撥轉"_b5, "2"},
+        {114, "1", 20, u8"使用集保帳號撥轉"_b5, "1"},
+        {115, "9", 21, "--", " "},
+        {115, " ", 21, "--", " "},
+        {115, "8", 21, u8"除4、5、6、7以外，匯入資金未辦理新台幣結匯之大陸地區自然人"_b5, "8"},
+        {116, "ABCDEF", 0, "1234", "      "}, // the filler is not read and is written as blanks
+    };
+    for (const auto& c : cases) {
+        std::string line = test::Tran06Line();
+        line.replace(c.position - 1, c.field.size(), c.field);
+        std::vector<std::string> cells;
+        ASSERT_TRUE(ParseTran06(line, cells)) << c.position << " " << c.field;
+        EXPECT_EQ(cells[c.column], c.cell) << c.position << " " << c.field;
+        const std::vector<std::string_view> views(cells.begin(), cells.end());
+        EXPECT_EQ(Tran06Layout().Format(views).substr(c.position - 1, c.written.size()), c.written)
+            << c.position << " " << c.field;
+    }
+}
+
+// Cells typed on the panel: how they are written.
+TEST(Tran06Layout, CellsWrittenIntoTheirFields) {
+    struct Case {
+        std::size_t column;
+        std::string cell;
+        std::size_t position;
+        std::string written;
+    };
+    const Case cases[] = {
+        {2, "12", 12, "000012"},     {9, "-1.5", 39, "-015000"},
+        {10, "0", 46, "0000000"},    {12, "1234.5", 60, "00000000123450"},
+        {14, "12", 88, "000012"},    {16, "--", 95, "       "},
+        {16, "", 95, "       "},     {16, "   ", 95, "       "},
+        {16, "12.3", 95, "    123"}, {17, "--", 102, "    "},
+        {17, "", 102, "    "},       {18, "--", 106, "       "},
+        {18, " ", 106, "       "},   {18, "54321", 106, "  54321"},
+        {21, "--", 115, " "},        {21, u8"空白"_b5, 115, " "},
+    };
+    std::vector<std::string> cells;
+    ASSERT_TRUE(ParseTran06(test::Tran06Line(), cells));
+    for (const auto& c : cases) {
+        std::vector<std::string> row = cells;
+        row[c.column] = c.cell;
+        const std::vector<std::string_view> views(row.begin(), row.end());
+        const std::string line = Tran06Layout().Format(views);
+        EXPECT_EQ(line.size(), 121u);
+        EXPECT_EQ(line.substr(c.position - 1, c.written.size()), c.written)
+            << c.column << " '" << c.cell << "'";
+    }
+    std::vector<std::string> bad = cells;
+    bad[13] = "x";
+    const std::vector<std::string_view> views(bad.begin(), bad.end());
+    try {
+        Tran06Layout().Check(views);
+        ADD_FAILURE() << "a face value that is no number must fail";
+    } catch (const ECellConvertError& e) {
+        EXPECT_EQ(e.Column(), 13u);
+    }
+}
+
+// Lines of 120 and 122 bytes are reported with their own text; a rate out of
+// range refuses its line only; Chinese text counts its bytes.
+TEST(Tran06Layout, TheLoopSkipsRefusesAndTakesLines) {
+    test::TTran06LineParts chinese;
+    chinese.shared.customer = Utf8ToCp950("王小明    ");
+    test::TTran06LineParts rate;
+    rate.shared.high = "9.9E+10";
+    const std::string good = test::Tran06Line();
+    for (TRecordType type : {TRecordType::Tran06, TRecordType::Tran06E}) {
+        struct Lines : TRecordSink {
+            std::vector<std::string> events;
+            void WrongLength(std::size_t n, std::string_view line) override {
+                events.push_back("length " + std::to_string(n) + " " + std::to_string(line.size()));
+            }
+            void Refused(std::size_t n, const std::string& message) override {
+                events.push_back("refused " + std::to_string(n) + " " + message);
+            }
+            void Record(std::size_t n, std::span<const std::string_view> c) override {
+                events.push_back("record " + std::to_string(n) + " " + std::string(c[4]));
+            }
+        } sink;
+        const std::string bytes = good.substr(0, 120) + "\r\n" + good + " \r\n" + test::Tran06Line(chinese) +
+                                  "\r\n" + test::Tran06Line(rate) + "\r\n" + good + "\r\n";
+        const TLoadSummary summary = LoadRecords(type, bytes, sink);
+        EXPECT_EQ(sink.events,
+                  (std::vector<std::string>{
+                      "length 1 120", "length 2 122", "record 3 " + Utf8ToCp950("王小明    "),
+                      "refused 4 " + u8"資料異動失敗，成交殖利率/百元價輸入格式錯誤，請修正後再執行。"_b5,
+                      "record 5 A123456789"}));
+        EXPECT_EQ(summary.taken, 2u);
+    }
+}
+
+std::vector<std::string> ParseTran11(std::string_view line) {
+    std::vector<std::string> cells;
+    EXPECT_TRUE(ParseLine(Tran11Layout(), line, cells)) << line;
+    return cells;
+}
+
+std::string FormatTran11(const std::vector<std::string>& cells) {
+    const std::vector<std::string_view> views(cells.begin(), cells.end());
+    return Tran11Layout().Format(views);
+}
+
+TEST(Tran11Layout, ImportedAndTypedFormsWriteTheSameLine) {
+    const std::string line = "9800A91104 11100924"
+                             "00000000123450"
+                             "00000000000000"
+                             "0035000";
+    ASSERT_EQ(line.size(), 54u);
+    const std::vector<std::string> imported = ParseTran11(line);
+    EXPECT_EQ(imported, (std::vector<std::string>{"9800", "A91104", "1", "1100924", "1234.5", "0", "3.5"}));
+    EXPECT_EQ(FormatTran11(imported), line);
+    // As the panel writes it: codes filled with blanks, a six-digit date with
+    // its zero, amounts with two decimals, the rate with four.
+    EXPECT_EQ(FormatTran11({"9800", "A91104 ", "1", "1100924", "1234.50", "0.00", "3.5000"}), line);
+    EXPECT_EQ(FormatTran11({"98", "A9", "3", "990101", "0", "0", "0"}).substr(0, 19), "98  A9     30990101");
+
+    struct Case {
+        std::size_t column;
+        std::string cell;
+        std::size_t position;
+        std::string written;
+    };
+    const Case cases[] = {
+        {4, "999999999999.99", 20, "99999999999999"},
+        {6, "-99.9999", 48, "-999999"},
+        {6, "0000000.0000", 48, "0000000"},
+        {0, "ABCDE", 1, "BCDE"}, // a long code keeps its last bytes
+        {2, "12", 12, "1"},      // a long type its first
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> cells = imported;
+        cells[c.column] = c.cell;
+        const std::string written = FormatTran11(cells);
+        EXPECT_EQ(written.size(), 54u);
+        EXPECT_EQ(written.substr(c.position - 1, c.written.size()), c.written) << c.cell;
+    }
+
+    std::string zero = line;
+    zero.replace(47, 7, "0000000");
+    const std::vector<std::string> zeroRate = ParseTran11(zero);
+    EXPECT_EQ(zeroRate[6], "0");
+    EXPECT_EQ(FormatTran11(zeroRate), zero);
+    EXPECT_EQ(Tran11Layout().Headings()[6], u8"成交殖利率/百元價"_b5);
+}
+
+// The rate is read before the amounts: a line with both wrong is refused for
+// its rate, and the import goes on.
+TEST(Tran11Layout, TheLoopSkipsRefusesAndStops) {
+    const std::string good = "9800A91104 11100924"
+                             "00000000123450"
+                             "00000000000000"
+                             "0035000";
+    std::string outOfRange = good;
+    outOfRange.replace(19, 14, std::string(14, ' '));
+    outOfRange.replace(47, 7, "1E10   ");
+    std::string badAmount = good;
+    badAmount.replace(33, 14, std::string(14, ' '));
+    const std::string bytes = good + "\r\n" + good.substr(1) + "\r\n" + outOfRange + "\r\n" + good + "\r\n" +
+                              badAmount + "\r\n" + good + "\r\n";
+    Recorder sink;
+    const TLoadSummary summary = LoadRecords(TRecordType::Tran11, bytes, sink);
+    EXPECT_EQ(sink.events,
+              (std::vector<std::string>{"record 1 9800", "length 2", "refused 3", "record 4 9800"}));
+    EXPECT_EQ(summary.taken, 2u);
+    ASSERT_TRUE(summary.failure);
+    EXPECT_EQ(summary.failure->lineNumber, 5u);
 }
 
 class TempDir : public testing::Test {

@@ -1,5 +1,5 @@
 // Saves a picture of the main window in a given state, for looking at the
-// program as a user would: norvalt-shot OUT.png [start|loaded|tran06|tran11|gallery]
+// program as a user would: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|tran11|gallery]
 //   loaded: examples/tran01 imported and its third record double-clicked.
 //   gallery: not the window but the record grid's painting (GridGallery.h).
 #include <QApplication>
@@ -19,7 +19,9 @@ using namespace norvalt;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|tran06|tran11|gallery]\n");
+        std::fprintf(
+            stderr,
+            "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|tran11|gallery]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -42,6 +44,12 @@ int main(int argc, char** argv) {
         form.LoadBtn_Tran01.Click();
         const TRect cell = form.DataGrid.CellRect(4, 3);
         test::DoubleClick(test::InputWidget(form.DataGrid), cell.Left + 5, cell.Top + 5);
+    } else if (scenario == "focus-button") {
+        form.LoadBtn_Tran01.SetFocus();
+    } else if (scenario == "focus-grid") {
+        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+        form.LoadBtn_Tran01.Click();
+        form.DataGrid.SetFocus();
     } else if (scenario == "tran06") {
         form.PageControl1.ClickTab(1);
     } else if (scenario == "tran11") {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Files for tests: a Tran01 line built from its fields, and a temporary
-// folder that removes itself.
+// Files for tests: Tran01 and Tran06 lines built from their fields, and a
+// temporary folder that removes itself.
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +31,24 @@ inline std::string Tran01Line(const TTran01LineParts& p = {}) {
             " ";
     line += std::string(26, '0');
     return line;
+}
+
+// The fields of a Tran06 line after the 94 bytes it shares with Tran01.
+struct TTran06LineParts {
+    TTran01LineParts shared;
+    std::string brokerAccount = "  12345";
+    std::string partnerId = "9A01";
+    std::string partnerAccount = "0054321";
+    std::string transfers = "12"; // the dealer's, then the counterparty's
+    std::string mainland = "3";
+    std::string filler = "      ";
+};
+
+// A 121-byte Tran06 line: the Tran01 line's first 94 bytes, then the accounts,
+// the transfer kinds, the mainland-investor category and the filler.
+inline std::string Tran06Line(const TTran06LineParts& p = {}) {
+    return Tran01Line(p.shared).substr(0, 94) + p.brokerAccount + p.partnerId + p.partnerAccount +
+           p.transfers + p.mainland + p.filler;
 }
 
 class TempFolder {

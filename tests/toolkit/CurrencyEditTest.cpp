@@ -35,7 +35,10 @@ TEST_F(CurrencyEditTest, TypedKeysKeepANumberWithTwoDecimals) {
     };
     const Case cases[] = {
         {"1234.5", "1234.5"},
-        {"12,34", "12.34"},
+        // "," is a thousands separator and dropped: the amount stays whole.
+        {"12,34", "1234"},
+        {"1,234,567", "1234567"},
+        {"1,234,567.5", "1234567.5"},
         {"1.234", "1.23"},
         {"-5", "5"},
         {"12a3", "123"},

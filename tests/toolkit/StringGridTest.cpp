@@ -353,6 +353,7 @@ TEST(StringGridHooks, MouseSizesScrollingAndScrollBars) {
     grid.SetAlign(alClient);
     ShowActive(form);
     Settle();
+    grid.calls.clear(); // what laying out the window brought
     const TRect cell = grid.CellRect(2, 2);
     QWidget* view = InputWidget(grid);
     QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(cell.Left + 3, cell.Top + 3));

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "UiDriver.h"
 #include "text/Exception.h"
@@ -13,8 +17,10 @@
 #include "toolkit/Form.h"
 #include "toolkit/PageControl.h"
 #include "toolkit/Panel.h"
+#include "toolkit/QtDialogs.h"
 #include "toolkit/ScriptedDialogs.h"
 #include "toolkit/Splitter.h"
+#include "toolkit/StringGrid.h"
 
 using namespace norvalt;
 using namespace norvalt::literals;
@@ -71,6 +77,61 @@ TEST_F(ToolkitTest, ExceptionInHandlerBecomesOneErrorBoxAndTheNextEventStillRuns
     EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Error),
               std::vector<std::string>{"'abc' is not a valid floating point value"});
     EXPECT_EQ(runs, 1);
+}
+
+// What a modal message box showed, read while it is up; then it is closed.
+struct SeenBox {
+    QString caption;
+    int width = 0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+SeenBox WhileShown(const std::function<void()>& show) {
+    SeenBox seen;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            return;
+        }
+        timer.stop();
+        seen.caption = box->windowTitle();
+        seen.width = box->width();
+        seen.icon = box->icon();
+        for (QAbstractButton* b : box->buttons()) {
+            seen.buttons << b->text();
+        }
+        box->reject();
+    });
+    timer.start();
+    show();
+    return seen;
+}
+
+TEST_F(ToolkitTest, TheProgramsBoxesCarryTheirOwnCaptionsWholeAndChineseButtons) {
+    QtDialogs qt;
+    IDialogs& boxes = qt;
+    const SeenBox confirm = WhileShown([&] { (void)boxes.Confirm(u8"確定修改本筆資料？"_b5); });
+    EXPECT_EQ(confirm.caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(confirm.icon, QMessageBox::Question);
+    ASSERT_EQ(confirm.buttons.size(), 2);
+    for (const QString& text : confirm.buttons) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Yes")) || text.contains(QStringLiteral("No")))
+            << text.toStdString() << ": the toolkit's buttons speak the program's language";
+    }
+
+    const SeenBox message = WhileShown([&] { boxes.ShowMessage("x"); });
+    EXPECT_EQ(message.caption, QStringLiteral("Norvalt"));
+
+    const std::string longCaption = u8"錯誤：這是一個很長很長很長很長很長很長的標題"_b5;
+    const SeenBox shortText = WhileShown([&] { (void)boxes.MessageBox("x", longCaption, TMsgButtons::Ok); });
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(shortText.width, metrics.horizontalAdvance(shortText.caption)) << "the caption shows whole";
+
+    // Window captions are the program's texts exactly: no name is appended.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 TEST_F(ToolkitTest, PostedCallsRunAfterTheCurrentEventInOrder) {
@@ -159,6 +220,45 @@ TEST_F(ToolkitTest, EnterCanMoveTheFocusToTheNextControlInTabOrder) {
     EXPECT_TRUE(a.Focused()); // the move is posted, not done in the key event
     Settle();
     EXPECT_TRUE(b.Focused());
+}
+
+TEST_F(ToolkitTest, ButtonsAndTheGridShowTheKeyboardFocus) {
+    TButton button(&form), other(&form);
+    button.SetBounds(10, 10, 91, 32);
+    other.SetBounds(10, 50, 91, 32);
+    TStringGrid grid(&form);
+    grid.SetBounds(120, 10, 250, 200);
+    Settle();
+    // Ink of the dotted focus rectangle on the button's left inner edge.
+    auto focusInk = [&] {
+        const QImage image = Grab(button.Widget());
+        const QRgb background = image.pixel(2, image.height() / 2);
+        int ink = 0;
+        for (int y = 8; y < image.height() - 8; ++y) {
+            ink += image.pixel(4, y) != background && image.pixel(4, y) != image.pixel(6, y);
+        }
+        return ink;
+    };
+    // The grid's frame, around its cells, in the selection colour.
+    auto gridFrame = [&] {
+        const QImage image = Grab(grid.Widget()).convertToFormat(QImage::Format_RGB32);
+        const QColor highlight = grid.Widget()->palette().color(QPalette::Highlight);
+        return image.pixelColor(0, image.height() / 2) == highlight &&
+               image.pixelColor(image.width() - 1, image.height() / 2) == highlight &&
+               image.pixelColor(image.width() / 2, 0) == highlight;
+    };
+
+    other.SetFocus();
+    Settle();
+    EXPECT_EQ(focusInk(), 0);
+    EXPECT_FALSE(gridFrame());
+    button.SetFocus();
+    Settle();
+    EXPECT_GT(focusInk(), 3);
+    grid.SetFocus();
+    Settle();
+    EXPECT_TRUE(gridFrame());
+    EXPECT_EQ(focusInk(), 0);
 }
 
 } // namespace

@@ -154,9 +154,8 @@ TEST_F(MediaToolTest, ExitStatuses) {
     EXPECT_EQ(Run({"show", Path("tran01")}), 2) << "unreadable";
     EXPECT_EQ(Run({"show", Write("trades.dat", Line() + "\r\n")}), 2) << "unknown type";
     EXPECT_EQ(Run({"--type", "TRAN01", "show", Path("trades.dat")}), 0) << err;
-    EXPECT_EQ(Run({"show", Write("tran06", "")}), 2);
-    EXPECT_NE(err.find("not supported yet"), std::string::npos);
-    EXPECT_EQ(Run({"--type", "tran11", "show", Path("trades.dat")}), 2);
+    EXPECT_EQ(Run({"show", Write("tran11", "")}), 0) << err;
+    EXPECT_EQ(Run({"--type", "tran11", "show", Path("trades.dat")}), 1) << "a 121-byte line is no Tran11 record";
     EXPECT_EQ(Run({"--type", "x", "show", Path("trades.dat")}), 2);
     std::string bad = Line();
     bad.replace(59, 14, std::string(14, ' '));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "SequenceRows.h"
 #include "text/Literal.h"
 #include "validation/Tran01Check.h"
 
@@ -11,22 +12,7 @@ using namespace norvalt::literals;
 
 namespace {
 
-// Grid rows for the duplicate lookup: row 0 the headings, then one sequence
-// number per row in column 2.
-class Rows : public IRecordRows {
-public:
-    explicit Rows(std::vector<std::string> sequences) : seqs_(std::move(sequences)) {}
-    int RowCount() const override { return static_cast<int>(seqs_.size()) + 1; }
-    std::string_view Cell(int col, int row) const override {
-        if (col != 2 || row < 1 || row > static_cast<int>(seqs_.size())) {
-            return {};
-        }
-        return seqs_[static_cast<std::size_t>(row - 1)];
-    }
-
-private:
-    std::vector<std::string> seqs_;
-};
+using Rows = test::SequenceRows;
 
 // A valid 買賣斷 record; each case changes what it tests.
 TTran01CheckInput Valid() {

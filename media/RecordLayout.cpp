@@ -1,0 +1,245 @@
+#include "media/RecordLayout.h"
+
+#include "media/CodeTable.h"
+#include "media/FillOps.h"
+#include "text/Exception.h"
+#include "text/Strings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace norvalt {
+
+TRecordLayout::TRecordLayout(std::size_t lineLength, std::vector<TLayoutField> fields)
+    : lineLength_(lineLength), fields_(std::move(fields)) {
+    std::size_t end = 0;
+    for (const TLayoutField& f : fields_) {
+        if (f.start != end + 1 || (f.column >= 0 && static_cast<std::size_t>(f.column) != columns_) ||
+            (f.conversion == TFieldConversion::Code && (f.table == nullptr || f.width != 1))) {
+            throw std::logic_error("a layout's fields must follow each other, their columns in order");
+        }
+        end = f.start + f.width - 1;
+        if (f.column >= 0) {
+            ++columns_;
+        }
+    }
+    if (end != lineLength_ || columns_ > kMaxColumns) {
+        throw std::logic_error("a layout's fields must fill its line");
+    }
+    for (const TLayoutField& f : fields_) {
+        if (f.conversion == TFieldConversion::Rate || f.conversion == TFieldConversion::Decimal) {
+            numberFields_.push_back(&f);
+        }
+        if (f.conversion == TFieldConversion::Rate) {
+            rateFields_.push_back(&f);
+        }
+    }
+}
+
+std::vector<std::string> TRecordLayout::Headings() const {
+    std::vector<std::string> headings;
+    for (const TLayoutField& f : fields_) {
+        if (f.column >= 0) {
+            headings.push_back(f.heading);
+        }
+    }
+    return headings;
+}
+
+namespace {
+
+// Writes a row's cells one after another into the row's text, which only
+// grows: once it has room for a usual row no write needs more than a compare.
+class TRowWriter {
+public:
+    explicit TRowWriter(std::string& text) : text_(text) {
+        if (text_.size() < 512) {
+            text_.resize(512);
+        }
+    }
+    void Put(std::string_view value) {
+        Room(value.size());
+        detail::CopyBytes(text_.data() + at_, value.data(), value.size());
+        at_ += value.size();
+    }
+    // A field's decimal read: digits only are written in place; other forms
+    // take the general conversion.
+    void Decimal(std::string_view field, std::size_t decimals) {
+        if (IsDigitsField(field, decimals)) {
+            Room(field.size() + 2);
+            at_ =
+                static_cast<std::size_t>(WriteDigitsRead(text_.data() + at_, field, decimals) - text_.data());
+        } else {
+            Put(DecimalRead(field, static_cast<int>(decimals)));
+        }
+    }
+    std::size_t At() const { return at_; }
+    std::string_view Text(std::size_t begin, std::size_t end) const {
+        return std::string_view(text_).substr(begin, end - begin);
+    }
+
+private:
+    void Room(std::size_t bytes) {
+        if (at_ + bytes > text_.size()) {
+            text_.resize(std::max(text_.size() * 2, at_ + bytes));
+        }
+    }
+    std::string& text_;
+    std::size_t at_ = 0;
+};
+
+} // namespace
+
+bool TRecordLayout::Parse(std::string_view line, TParsedRow& row) const {
+    TRowWriter out(row.text);
+    // The cells are written in column order, so that the row's text is its
+    // cells back to back (a store can take it in one copy).
+    if (line.size() != lineLength_) {
+        throw std::invalid_argument("a line of the wrong length cannot be parsed");
+    }
+    // The rates are read before every other field, wherever they stand, so
+    // that a rate out of range refuses the line (and a rate that is not a
+    // number ends the import) before another field can fail. Seven digits with
+    // four implied decimals are always in range; only other forms (a sign, a
+    // point, an exponent) need the test.
+    for (const TLayoutField* f : rateFields_) {
+        const std::string_view field(line.data() + f->start - 1, f->width);
+        if (!IsDigitsField(field, static_cast<std::size_t>(f->decimals)) &&
+            !RateInRange(DecimalRead(field, f->decimals))) {
+            return false;
+        }
+    }
+    std::size_t ends[kMaxColumns];
+    for (const TLayoutField& f : fields_) {
+        // Every field lies inside the line (the constructor saw to that).
+        const std::string_view field(line.data() + f.start - 1, f.width);
+        switch (f.conversion) {
+        case TFieldConversion::Trimmed:
+        case TFieldConversion::TrimmedText:
+            out.Put(Trim(field));
+            break;
+        case TFieldConversion::Sequence:
+            out.Put(field.substr(1));
+            break;
+        case TFieldConversion::Verbatim:
+        case TFieldConversion::Account:
+        case TFieldConversion::Raw:
+            out.Put(field);
+            break;
+        case TFieldConversion::Code:
+            out.Put(f.table->Read(field[0]));
+            break;
+        case TFieldConversion::Rate:
+        case TFieldConversion::Decimal:
+        case TFieldConversion::Whole:
+            out.Decimal(field, static_cast<std::size_t>(f.decimals));
+            break;
+        case TFieldConversion::Filler:
+            continue;
+        }
+        ends[f.column] = out.At();
+    }
+    std::size_t begin = 0;
+    for (std::size_t c = 0; c < columns_; ++c) {
+        row.views[c] = out.Text(begin, ends[c]);
+        begin = ends[c];
+    }
+    row.count = columns_;
+    return true;
+}
+
+namespace {
+
+// A rate or amount cell written at its place; a cell that is not a number
+// raises, naming its column.
+void WriteNumber(char* line, const TLayoutField& f, std::string_view text) {
+    try {
+        WriteDecimalWrite(line + f.start - 1, text, f.decimals, f.width);
+    } catch (const EConvertError& e) {
+        throw ECellConvertError(static_cast<std::size_t>(f.column), e.Message());
+    }
+}
+
+// A count, balance or account: without its first point, right-aligned.
+void WriteWhole(char* at, std::string_view text, std::size_t width, char fill) {
+    if (detail::FindPoint(text) == std::string_view::npos) {
+        WriteRightAligned(at, text, width, fill);
+    } else {
+        WriteRightAligned(at, RemoveFirstPoint(text), width, fill);
+    }
+}
+
+} // namespace
+
+void TRecordLayout::Check(std::span<const std::string_view> cells) const {
+    char line[256];
+    std::string wide;
+    char* at = line;
+    if (lineLength_ > sizeof line) {
+        wide.resize(lineLength_);
+        at = wide.data();
+    }
+    for (const TLayoutField* f : numberFields_) {
+        const auto c = static_cast<std::size_t>(f->column);
+        WriteNumber(at, *f, c < cells.size() ? cells[c] : std::string_view());
+    }
+}
+
+std::string TRecordLayout::Format(std::span<const std::string_view> cells) const {
+    std::string line;
+    line.reserve(lineLength_);
+    Append(cells, line);
+    return line;
+}
+
+void TRecordLayout::Append(std::span<const std::string_view> cells, std::string& out) const {
+    // Every field has its fixed width, so the line is written in place; a
+    // cell that is not a number leaves out as it was.
+    const std::size_t at = out.size();
+    out.resize(at + lineLength_);
+    char* const line = out.data() + at;
+    try {
+        for (const TLayoutField& f : fields_) {
+            char* const to = line + f.start - 1;
+            const auto c = static_cast<std::size_t>(f.column);
+            const std::string_view text = f.column >= 0 && c < cells.size() ? cells[c] : std::string_view();
+            switch (f.conversion) {
+            case TFieldConversion::Trimmed:
+            case TFieldConversion::Sequence:
+            case TFieldConversion::Raw:
+                WriteRightAligned(to, text, f.width, f.fill);
+                break;
+            case TFieldConversion::Verbatim:
+            case TFieldConversion::TrimmedText:
+                WriteLeftAligned(to, text, f.width, ' ');
+                break;
+            case TFieldConversion::Code:
+                *to = f.table->Write(text);
+                break;
+            case TFieldConversion::Rate:
+            case TFieldConversion::Decimal:
+                WriteNumber(line, f, text);
+                break;
+            case TFieldConversion::Whole:
+                WriteWhole(to, text, f.width, f.fill);
+                break;
+            case TFieldConversion::Account:
+                if (text == "--") {
+                    std::memset(to, ' ', f.width);
+                } else {
+                    WriteWhole(to, text, f.width, ' ');
+                }
+                break;
+            case TFieldConversion::Filler:
+                std::memset(to, ' ', f.width);
+                break;
+            }
+        }
+    } catch (...) {
+        out.resize(at);
+        throw;
+    }
+}
+
+} // namespace norvalt

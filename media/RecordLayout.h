@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "media/RecordType.h"
+
+namespace norvalt {
+
+class TCodeTable;
+
+// How a field of a line becomes its grid cell and back.
+enum class TFieldConversion {
+    Trimmed,  // read without blanks at its ends; written right-aligned with the fill
+    Sequence, // its first byte is not read; written right-aligned with the fill
+    Verbatim, // read as it stands; written left-aligned with blanks
+    Code,     // one code character, through the code table
+    Rate,     // a decimal field (4 decimals) whose number must lie in the rate range
+    Decimal,  // implied decimals: decimal read, decimal write
+    Whole,    // decimal read without decimals; written without its first point, right-aligned with the fill
+    Account,  // read as it stands; "--" writes blanks, another text is written without its first point,
+              // right-aligned with blanks
+    Filler,   // not read; written as blanks
+    TrimmedText, // read without blanks at its ends; written left-aligned with blanks
+    Raw,         // read as it stands; written right-aligned with the fill
+};
+
+// One field of a line.
+struct TLayoutField {
+    std::size_t start; // from 1
+    std::size_t width;
+    int column; // grid column; -1 for a filler
+    std::string heading;
+    TFieldConversion conversion;
+    int decimals = 0;
+    char fill = ' ';
+    const TCodeTable* table = nullptr;
+};
+
+// The most cells a row of any layout has.
+constexpr std::size_t kMaxColumns = 32;
+
+// A line's cells as views into one text of their own: the import's way, with
+// no text made per cell. Valid until the next parse into it.
+struct TParsedRow {
+    std::string text;
+    std::array<std::string_view, kMaxColumns> views;
+    std::size_t count = 0;
+    std::span<const std::string_view> Cells() const { return {views.data(), count}; }
+};
+
+// A record type's line, described as a table of its fields in position order
+// (the grid columns are in the same order). The parser, the writer and the
+// headings all read the table.
+class TRecordLayout {
+public:
+    TRecordLayout(std::size_t lineLength, std::vector<TLayoutField> fields);
+
+    std::size_t LineLength() const { return lineLength_; }
+    std::size_t Columns() const { return columns_; }
+    const std::vector<TLayoutField>& Fields() const { return fields_; }
+    // The grid's headings, by column.
+    std::vector<std::string> Headings() const;
+
+    // A line of LineLength() bytes as its cells. Returns false when a rate lies
+    // outside -99.9999 to 999.9999 (the line is refused). Raises EConvertError
+    // for a number field that is not a number; the row must not be used then.
+    bool Parse(std::string_view line, TParsedRow& row) const;
+
+    // The line of a row's cells (missing cells count as empty), appended to
+    // out. Raises ECellConvertError for a rate or amount cell that is not a
+    // number, and leaves out as it was.
+    void Append(std::span<const std::string_view> cells, std::string& out) const;
+    std::string Format(std::span<const std::string_view> cells) const;
+    // Raises what making the line would raise, without making it.
+    void Check(std::span<const std::string_view> cells) const;
+
+private:
+    std::size_t lineLength_;
+    std::size_t columns_ = 0;
+    std::vector<TLayoutField> fields_;
+    // The rate and amount fields: the only ones whose writing can fail.
+    std::vector<const TLayoutField*> numberFields_;
+    std::vector<const TLayoutField*> rateFields_;
+};
+
+// Tran01 (19 cells) and Tran06/Tran06E (22 cells) share positions 1 to 94.
+const TRecordLayout& Tran01Layout();
+const TRecordLayout& Tran06Layout();
+// Tran11: 7 cells from a 54-byte line.
+const TRecordLayout& Tran11Layout();
+// The layout of the record type; nothing for a type without one in this build.
+const TRecordLayout* LayoutOf(TRecordType type);
+
+} // namespace norvalt
