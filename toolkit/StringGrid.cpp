@@ -92,7 +92,7 @@ protected:
         }
     }
     bool viewportEvent(QEvent* e) override {
-        if (e->type() == QEvent::ToolTip) {
+        if (e->type() == QEvent::ToolTip && grid_->ShowHint) {
             const QPoint pos = static_cast<QHelpEvent*>(e)->pos();
             Application().Dispatch([&] {
                 THintInfo info;

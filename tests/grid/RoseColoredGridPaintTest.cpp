@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <stdexcept>
 
 #include "UiDriver.h"
@@ -745,6 +747,23 @@ TEST_F(GridPaintTest, TheScrollBarsChangeIsAnnouncedAndAnswered) {
     grid.SetRowCount(200);
     EXPECT_EQ(changes, (std::vector<TScrollStyle>{ssVertical}));
     EXPECT_FALSE(grid.VertScrollBarVisible());
+}
+
+TEST_F(GridPaintTest, RedrawWhileScrollScrollsWhileTheThumbIsDragged) {
+    grid.SetRowCount(100);
+    Settle();
+    QScrollBar* bar = qobject_cast<QAbstractScrollArea*>(grid.Widget())->verticalScrollBar();
+    auto drag = [&](int to) {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(to);
+        const int top = grid.TopRow();
+        bar->setSliderPosition(0);
+        bar->setSliderDown(false);
+        return top;
+    };
+    EXPECT_EQ(drag(10), 1) << "without it the grid waits for the thumb's release";
+    grid.RedrawWhileScroll = true;
+    EXPECT_EQ(drag(10), 11);
 }
 
 } // namespace
