@@ -44,7 +44,7 @@ void GradientFill(TCanvas& canvas, const TRect& rect, TColor beginColor, TColor 
         const TColor base = forward ? begin : end;
         const TColor other = forward ? end : begin;
         const int extent = vertical ? rect.Height() : rect.Width();
-        const int n = std::max(2, std::min(steps, extent));
+        const int n = std::max(2, std::min({steps, 255, extent}));
         const int band = extent / n;
         auto bandRect = [&](int from, int thickness) {
             return vertical ? TRect{rect.Left, rect.Top + from, rect.Right, rect.Top + from + thickness}
@@ -303,7 +303,8 @@ TRect TRoseColoredGrid::SpanRect(int col, int, const TRect& rect, int from, int 
         left -= ColWidths(c) + line;
     }
     int right = left;
-    for (int c = from; c <= to; ++c) {
+    // A span reaching past the last column ends with it.
+    for (int c = from; c <= std::min(to, ColCount() - 1); ++c) {
         right += ColWidths(c) + line;
     }
     return {left, rect.Top, right - line, rect.Bottom};

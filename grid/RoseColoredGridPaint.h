@@ -12,7 +12,7 @@ namespace norvalt {
 // right from end to begin.
 enum TGradientDirection : int { gdTopBottom = 0, gdBottomTop = 1, gdLeftRight = 2, gdRightLeft = 3 };
 
-// Fills rect with a gradient of at most `steps` solid bands (0-255) of equal
+// Fills rect with a gradient of at most `steps` solid bands (at most 255) of equal
 // thickness; the pixels left over at the far edge take the colour that edge
 // ends in. Fewer than two steps fill with the begin colour.
 void GradientFill(TCanvas& canvas, const TRect& rect, TColor beginColor, TColor endColor, int direction,

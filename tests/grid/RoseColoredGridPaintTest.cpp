@@ -27,7 +27,7 @@ TColor Blue(int b) {
 
 // Paints one GradientFill into a white image.
 QImage Gradient(const TRect& rect, TColor begin, TColor end, int direction, int steps) {
-    QImage image(20, 20, QImage::Format_RGB32);
+    QImage image(520, 20, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     TCanvas canvas(painter);
@@ -113,6 +113,13 @@ TEST(GradientFill, BandsInEveryDirectionWithTheRemainderAtTheFarEdge) {
          gdLeftRight,
          2,
          {{0, 0, ColorToRGB(clBtnFace)}, {1, 1, ColorToRGB(clBtnFace)}}},
+        {"never more than 255 bands: 510 pixels in bands of 2",
+         {0, 0, 510, 1},
+         kBlue0,
+         kBlue255,
+         gdLeftRight,
+         1000,
+         {{0, 0, Blue(0)}, {1, 0, Blue(0)}, {2, 0, Blue(1)}, {509, 0, Blue(255)}}},
         {"an empty rectangle draws nothing", {5, 5, 5, 9}, kBlue0, kBlue0, gdLeftRight, 2, {{5, 6, clWhite}}},
     };
     for (const Case& c : cases) {
