@@ -273,15 +273,13 @@ protected:
     virtual void Resize() {}
     // When the scroll bars the grid needs differ from the ones it needed
     // before: `which` says which changed, and the answers are the bars shown.
-    virtual void ScrollBarsChanged(TScrollStyle which, bool& horizontal, bool& vertical) {
-        (void)which, (void)horizontal, (void)vertical;
-    }
+    virtual void ScrollBarsChanged(TScrollStyle /*which*/, bool& /*horizontal*/, bool& /*vertical*/) {}
     // While a scroll bar's thumb is dragged (without thumb tracking the grid
     // scrolls only when it is let go); ScrollTo scrolls to a thumb position.
-    virtual void ThumbDragged(TScrollBarKind kind, int position) { (void)kind, (void)position; }
+    virtual void ThumbDragged(TScrollBarKind /*kind*/, int /*position*/) {}
     void ScrollTo(TScrollBarKind kind, int position);
     // The request to show a hint for the grid at info.CursorPos.
-    virtual void HintRequest(THintInfo& info, bool& canShow) { (void)info, (void)canShow; }
+    virtual void HintRequest(THintInfo& /*info*/, bool& /*canShow*/) {}
 
     // The editor's cell follows row and column moves.
     void SetEditorCell(int col, int row) {
