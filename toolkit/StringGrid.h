@@ -168,8 +168,8 @@ public:
     // Whether the grid (or its editor) has the keyboard focus.
     bool GridFocused() const;
     int ClientWidth() const { return ViewWidth(); }
-    TPoint ClientToScreen(TPoint p) const;
     int ClientHeight() const { return ViewHeight(); }
+    TPoint ClientToScreen(TPoint p) const;
     // Scroll bars as shown now, and shown or hidden against the grid's own
     // choice (until the next change of what the grid needs).
     bool HorzScrollBarVisible() const;

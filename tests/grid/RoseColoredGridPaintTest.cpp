@@ -533,6 +533,10 @@ TEST_F(GridPaintTest, FixedCellsAreRaisedButtonsAndSunkenWhilePressed) {
     EXPECT_EQ(grid.PressedCell(), (TGridCoord{-1, -1}));
 
     grid.SetGraphicButtons(true);
+    for (const TBitmap* picture : {&GridButtonUp(), &GridButtonDown()}) {
+        EXPECT_EQ(picture->Width(), 119);
+        EXPECT_EQ(picture->Height(), 38);
+    }
     image = Paint();
     const int midX = (cell.Left + cell.Right) / 2, midY = (cell.Top + cell.Bottom) / 2;
     const TColor up = PixelColor(image, midX, midY);
