@@ -23,6 +23,39 @@ TColor Channel8(double v, int shift) {
     return static_cast<TColor>(static_cast<long long>(std::nearbyint(v)) & 0xFF) << shift;
 }
 
+// One channel of a band colour, base + i * delta / den (den > 0) rounded to
+// nearest with halves to even and kept to 8 bits, for i = 0, 1, 2, ...: the
+// quotient and remainder advance by whole steps, with no division per band.
+class TChannelSteps {
+public:
+    TChannelSteps(int base, int delta, int den)
+        : base_(base), den_(den), stepQ_(delta / den), stepR_(delta % den) {
+        if (stepR_ < 0) {
+            --stepQ_;
+            stepR_ += den;
+        }
+    }
+    int Value() const {
+        int v = base_ + q_;
+        if (2 * r_ > den_ || (2 * r_ == den_ && (v & 1))) {
+            ++v;
+        }
+        return v & 0xFF;
+    }
+    void Next() {
+        q_ += stepQ_;
+        r_ += stepR_;
+        if (r_ >= den_) {
+            r_ -= den_;
+            ++q_;
+        }
+    }
+
+private:
+    int base_, den_, stepQ_, stepR_;
+    int q_ = 0, r_ = 0;
+};
+
 } // namespace
 
 void GradientFill(TCanvas& canvas, const TRect& rect, TColor beginColor, TColor endColor, int direction,
@@ -54,12 +87,13 @@ void GradientFill(TCanvas& canvas, const TRect& rect, TColor beginColor, TColor 
             // Neighbouring bands of one colour go into one fill.
             int runStart = 0;
             TColor runColor = base;
-            for (int i = 0; i < n; ++i) {
-                TColor c = 0;
-                for (int shift : {0, 8, 16}) {
-                    const int delta = Channel(other, shift) - Channel(base, shift);
-                    c |= Channel8(Channel(base, shift) + static_cast<double>(i) * delta / (n - 1), shift);
-                }
+            TChannelSteps red(Channel(base, 0), Channel(other, 0) - Channel(base, 0), n - 1);
+            TChannelSteps green(Channel(base, 8), Channel(other, 8) - Channel(base, 8), n - 1);
+            TChannelSteps blue(Channel(base, 16), Channel(other, 16) - Channel(base, 16), n - 1);
+            for (int i = 0; i < n; ++i, red.Next(), green.Next(), blue.Next()) {
+                const TColor c =
+                    RGB(static_cast<std::uint8_t>(red.Value()), static_cast<std::uint8_t>(green.Value()),
+                        static_cast<std::uint8_t>(blue.Value()));
                 if (c != runColor) {
                     if (i > runStart) {
                         canvas.Brush().SetColor(runColor);

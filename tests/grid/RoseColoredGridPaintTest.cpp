@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
 #include <stdexcept>
 
 #include "UiDriver.h"
@@ -126,6 +127,32 @@ TEST(GradientFill, BandsInEveryDirectionWithTheRemainderAtTheFarEdge) {
         const QImage image = Gradient(c.rect, c.begin, c.end, c.direction, c.steps);
         for (const Pixel& p : c.expected) {
             EXPECT_EQ(PixelColor(image, p.x, p.y), p.color) << c.name << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(GradientFill, EveryBandIsItsExactFractionRoundedHalfToEven) {
+    // One band per pixel: pixel i has begin + i * (end - begin) / (n - 1).
+    const std::pair<TColor, TColor> pairs[] = {
+        {RGB(0, 255, 3), RGB(255, 0, 200)}, {RGB(255, 80, 80), clWhite}, {RGB(10, 10, 10), RGB(11, 200, 9)}};
+    for (const auto& [begin, end] : pairs) {
+        for (int n = 2; n <= 255; n += 7) {
+            QImage image(n, 1, QImage::Format_RGB32);
+            {
+                QPainter painter(&image);
+                TCanvas canvas(painter);
+                GradientFill(canvas, {0, 0, n, 1}, begin, end, gdLeftRight, 255);
+            }
+            for (int i = 0; i < n; ++i) {
+                TColor expected = 0;
+                for (int shift : {0, 8, 16}) {
+                    const int b = static_cast<int>((begin >> shift) & 0xFF);
+                    const int d = static_cast<int>((end >> shift) & 0xFF) - b;
+                    expected |= static_cast<TColor>(std::nearbyint(b + static_cast<double>(i) * d / (n - 1)))
+                                << shift;
+                }
+                ASSERT_EQ(PixelColor(image, i, 0), expected) << "band " << i << " of " << n;
+            }
         }
     }
 }
