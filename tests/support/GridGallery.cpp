@@ -60,6 +60,7 @@ QImage GridGallery() {
         grid.PropCell(c, 6).SpanFrom = 1;
         grid.PropCell(c, 6).SpanTo = 3;
         grid.SetColorCell(c, 6, RGB(210, 235, 255));
+        grid.FontCell(c, 6).SetColor(RGB(0, 0, 128)); // each cell of a span paints it in its own font
     }
     grid.SetHintCell(4, 7, "The hint of cell (4, 7)");
     grid.SetRow(3);
