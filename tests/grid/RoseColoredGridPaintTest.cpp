@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -672,6 +674,13 @@ TEST_F(GridPaintTest, CellHintsBelowTheCellAndCancelledOnAMoveAway) {
     EXPECT_EQ(info.HintStr, "hello");
     EXPECT_EQ(info.HintPos, grid.ClientToScreen({cell.Left, cell.Bottom + 6}));
     EXPECT_EQ(grid.HintCellShown(), (TGridCoord{2, 3}));
+    grid.CancelHint();
+    QWidget* view = InputWidget(grid);
+    const QPoint at(cell.Left + 4, cell.Top + 4);
+    QHelpEvent request(QEvent::ToolTip, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &request); // the pointer resting on the cell
+    ASSERT_TRUE(grid.HintShowing());
+    EXPECT_EQ(grid.ShownHint().HintStr, "hello");
     grid.SendMouseMove(0, cell.Left + 8, cell.Top + 8); // the same cell: the hint stays
     EXPECT_TRUE(grid.HintShowing());
     grid.SendMouseMove(0, cell.Right + 8, cell.Top + 8);
