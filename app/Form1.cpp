@@ -49,7 +49,8 @@ TForm1::TForm1()
       RadioButton4(&Page06.TitleArea), Tran11Title(&Page11.TitleArea), HyperLinkLabel1(&Page01.TitleArea),
       HyperLinkLabel2(&Page06.TitleArea), HyperLinkLabel4(&Page06.TitleArea),
       HyperLinkLabel3(&Page11.TitleArea), Splitter1(this), DataGrid(this),
-      Tran01(Page01.EntryArea, Page01.BottomBar, DataGrid, *this) {
+      Tran01(Page01.EntryArea, Page01.BottomBar, DataGrid, *this),
+      Tran11(Page11.EntryArea, Page11.BottomBar, Page11.LoadButton, Page11.SaveButton, DataGrid, *this) {
     Name = "Form1";
     Font().Assign(NamedFont("MS Sans Serif", -11));
     SetColor(kWindowColor);
@@ -167,7 +168,8 @@ void TForm1::SetUpGrid() {
 }
 
 void TForm1::FormCreate() {
-    // The Tran11 panel's idle state comes with that panel.
+    Tran11.ClearTran11Fields();
+    Tran11.SetIdle();
     ClearFirstRow();
     FPrevPageIndex = PageControl1.ActivePageIndex();
     FEditRow = 1;
@@ -254,7 +256,12 @@ void TForm1::PageControl1Change() {
         }
         ClearGrid();
     }
-    // The Tran11 panel's lock comes with that panel.
+    if (PageControl1.ActivePageIndex() == 2) {
+        // The fields keep their texts and the state stays as it was: 確認 is
+        // disabled until 新增 or 修改 sets the state again.
+        Tran11.SetTran11FieldsEditable(false);
+        Tran11.SetTran11Buttons(TTran11Panel::kIdleButtons);
+    }
     ApplyColumnSet(PageControl1.ActivePageIndex());
     FPrevPageIndex = PageControl1.ActivePageIndex();
     unexported_ = false; // the records are gone, with the user's consent
@@ -273,8 +280,13 @@ void TForm1::DataGridDblClick() {
     if (row < 1 || DataGrid.CellView(DataGrid.Col(), row).empty()) {
         return;
     }
-    if (PageControl1.ActivePageIndex() == 0) {
+    switch (PageControl1.ActivePageIndex()) {
+    case 0:
         Tran01.ShowTran01Row(row);
+        break;
+    case 2:
+        Tran11.ShowTran11Row(row);
+        break;
     }
     FEditRow = row;
 }
@@ -338,11 +350,25 @@ void TForm1::ImportFrame(int buttonPage) {
         PageControl1.SetActivePageIndex(PageOf(*type));
         PageControl1Change();
     }
-    LoadRecordFile(*type, 1);
+    // The record type's loop.
+    switch (*type) {
+    case TRecordType::Tran11:
+        LoadTran11File(1);
+        break;
+    default:
+        LoadRecordFile(*type, 1);
+        break;
+    }
 }
 
 void TForm1::LoadTran01File(int firstRow) {
     LoadRecordFile(TRecordType::Tran01, firstRow);
+}
+
+void TForm1::LoadTran11File(int firstRow) {
+    if (LoadRecordFile(TRecordType::Tran11, firstRow)) {
+        FTran11Mode = TTran11Mode::Idle;
+    }
 }
 
 // Writes the loop's records into the grid and shows its messages: one box per
@@ -379,10 +405,10 @@ void TForm1::WriteRecordRow(int row, std::span<const std::string_view> cells) {
     DataGrid.SetRowCells(row, cells);
 }
 
-void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
+bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     IDialogs& dialogs = Application().Dialogs();
     if (!HasLayout(type)) {
-        return;
+        return false;
     }
     std::optional<TBusyCursor> busy(std::in_place);
     // The file's size bounds its records (each needs a whole line and a line
@@ -413,7 +439,7 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
             DataGrid.SetCells(c, firstRow, frameRow[static_cast<std::size_t>(c)]);
         }
         dialogs.ShowError(ReadFailureText(openedFile_, *readFailure));
-        return;
+        return false;
     }
     busy.reset();
     // The records taken stay visible, with one empty row after them, also when
@@ -428,16 +454,25 @@ void TForm1::LoadRecordFile(TRecordType type, int firstRow) {
         dialogs.ShowMessage(u8"本次匯入共略過 "_b5 + std::to_string(summary.skipped) +
                             u8" 行長度不符的資料。"_b5);
     }
+    return !summary.failure;
 }
 
-bool TForm1::ParseTran01Line(std::string_view line, int row) {
+bool TForm1::ParseRecordLine(TRecordType type, std::string_view line, int row) {
     TParsedRow parsed;
-    if (!Tran01Layout().Parse(line, parsed)) {
+    if (!LayoutOf(type)->Parse(line, parsed)) {
         Application().Dialogs().ShowMessage(messages::RateFormat());
         return false;
     }
     WriteRecordRow(row, parsed.Cells());
     return true;
+}
+
+bool TForm1::ParseTran01Line(std::string_view line, int row) {
+    return ParseRecordLine(TRecordType::Tran01, line, row);
+}
+
+bool TForm1::ParseTran11Line(std::string_view line, int row) {
+    return ParseRecordLine(TRecordType::Tran11, line, row);
 }
 
 // ---- export -------------------------------------------------------------------
@@ -448,11 +483,22 @@ std::string TForm1::FormatTran01Line(int row) {
     return line;
 }
 
+std::string TForm1::FormatTran11Line(int row) {
+    std::string line;
+    AppendRecordLine(TRecordType::Tran11, row, line);
+    return line;
+}
+
 void TForm1::SaveBtn_Tran01Click() {
     ExportFrame(TRecordType::Tran01);
 }
 void TForm1::SaveBtn_Tran06Click() {}
-void TForm1::btSaveT11Click() {}
+void TForm1::btSaveT11Click() {
+    ExportFrame(TRecordType::Tran11);
+    // Saved or not, the panel is idle; a conversion error ends the export
+    // before, with the panel as it was.
+    FTran11Mode = TTran11Mode::Idle;
+}
 
 void TForm1::ExportFrame(TRecordType type) {
     // Every line is checked first, so that a cell that is not a number ends

@@ -6,6 +6,7 @@
 #include "app/PageFrame.h"
 #include "entry/EntryHost.h"
 #include "entry/Tran01Panel.h"
+#include "entry/Tran11Panel.h"
 #include "grid/RoseColoredGrid.h"
 #include "media/RecordType.h"
 #include "toolkit/Form.h"
@@ -18,9 +19,6 @@
 namespace norvalt {
 
 class TCanvas;
-
-// The state of the Tran11 panel.
-enum class TTran11Mode { Idle, Adding, Changing };
 
 // The main window: the tab control with one page per record type, the
 // splitter, and the record grid. Controls and handlers bear the names of the
@@ -49,6 +47,7 @@ public:
     TSplitter Splitter1;
     TRoseColoredGrid DataGrid;
     TTran01Panel Tran01;
+    TTran11Panel Tran11;
 
     TButton& LoadBtn_Tran01 = Page01.LoadButton;
     TButton& SaveBtn_Tran01 = Page01.SaveButton;
@@ -78,6 +77,10 @@ public:
 
     // ---- IEntryHost ----
     int EditRow() const override { return FEditRow; }
+    void SetEditRow(int row) override { FEditRow = row; }
+    int SelectedRow() const override { return FSelectedRow; }
+    TTran11Mode Tran11Mode() const override { return FTran11Mode; }
+    void SetTran11Mode(TTran11Mode mode) override { FTran11Mode = mode; }
     void RecordsChanged() override { unexported_ = true; }
     void RecordWritten(int row) override;
     void EnterKeyDown(TControl& sender, int& key, TShiftState shift) override {
@@ -110,6 +113,9 @@ public:
     void LoadTran01File(int firstRow);
     bool ParseTran01Line(std::string_view line, int row);
     std::string FormatTran01Line(int row);
+    void LoadTran11File(int firstRow);
+    bool ParseTran11Line(std::string_view line, int row);
+    std::string FormatTran11Line(int row);
 
     static constexpr int kRowHeight = 28;
     // The folder the save dialog starts in, where it exists.
@@ -118,7 +124,11 @@ public:
 private:
     class GridSink;
     void ImportFrame(int buttonPage);
-    void LoadRecordFile(TRecordType type, int firstRow);
+    // Whether the loop read the file to its end.
+    bool LoadRecordFile(TRecordType type, int firstRow);
+    // A line of the record type into a grid row; false, with a message, when a
+    // rate out of range refuses it.
+    bool ParseRecordLine(TRecordType type, std::string_view line, int row);
     void ExportFrame(TRecordType type);
     // Appends the record type's line for a grid row.
     void AppendRecordLine(TRecordType type, int row, std::string& out);

@@ -5,12 +5,20 @@
 
 namespace norvalt {
 
+// The state of the Tran11 panel.
+enum class TTran11Mode { Idle, Adding, Changing };
+
 // What the entry panels need of the main window.
 class IEntryHost {
 public:
     virtual ~IEntryHost() = default;
     // The grid row that 修改 and 刪除 act on.
     virtual int EditRow() const = 0;
+    virtual void SetEditRow(int row) = 0;
+    // The last grid row selected below the headings.
+    virtual int SelectedRow() const = 0;
+    virtual TTran11Mode Tran11Mode() const = 0;
+    virtual void SetTran11Mode(TTran11Mode mode) = 0;
     virtual void ClearFirstRow() = 0;
     // A record was added, changed or deleted on a panel since the last import
     // or export.

@@ -56,4 +56,20 @@ TGroupBox& TFieldFactory::Frame(TWinControl& parent, const TRect& b, const std::
     return ref;
 }
 
+void TFieldFactory::Group(TPanel& group, const TRect& b) {
+    group.SetBounds(b.Left, b.Top, b.Width(), b.Height());
+    group.SetColor(RGB(244, 247, 225));
+    group.SetBevel(TBevel::Raised);
+}
+
+void TFieldFactory::Place(TControl& field, const TRect& b) const {
+    field.SetBounds(b.Left, b.Top, b.Width(), b.Height());
+    field.Font().Assign(editFont_);
+}
+
+void TFieldFactory::Place(TEdit& field, const TRect& b, int maxLength) const {
+    Place(field, b);
+    field.SetMaxLength(maxLength);
+}
+
 } // namespace norvalt

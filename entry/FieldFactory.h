@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Edit.h"
 #include "toolkit/GroupBox.h"
 #include "toolkit/Label.h"
 #include "toolkit/Panel.h"
@@ -19,6 +20,11 @@ public:
     TLabel& Hint(TWinControl& parent, int left, int top, const std::string& text);
     TLabel& Unit(TWinControl& parent, int left, int top, const std::string& text);
     TGroupBox& Frame(TWinControl& parent, const TRect& bounds, const std::string& caption);
+    // A field group: raised, in the groups' colour.
+    static void Group(TPanel& group, const TRect& bounds);
+    // A field at its place in the fields' font; an edit with its byte limit.
+    void Place(TControl& field, const TRect& bounds) const;
+    void Place(TEdit& field, const TRect& bounds, int maxLength) const;
     const TFont& EditFont() const { return editFont_; }
     const TFont& CaptionFont() const { return captionFont_; }
     const TFont& ButtonFont() const { return buttonFont_; }

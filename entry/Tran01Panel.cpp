@@ -55,22 +55,12 @@ TTran01Panel::TTran01Panel(TPanel& area, TPanel& bar, TRoseColoredGrid& grid, IE
 
 void TTran01Panel::Layout() {
     TFieldFactory& f = factory_;
-    auto place = [&](TControl& c, const TRect& r) {
-        c.SetBounds(r.Left, r.Top, r.Width(), r.Height());
-        c.Font().Assign(f.EditFont());
-    };
-    auto edit = [&](TEdit& e, const TRect& r, int maxLength) {
-        place(e, r);
-        e.SetMaxLength(maxLength);
-    };
-    Group1.SetBounds(9, 7, 258, 290);
-    Group2.SetBounds(273, 7, 260, 290);
-    Group3.SetBounds(538, 7, 310, 290);
-    Group4.SetBounds(853, 6, 248, 290);
-    for (TPanel* g : {&Group1, &Group2, &Group3, &Group4}) {
-        g->SetColor(RGB(244, 247, 225));
-        g->SetBevel(TBevel::Raised);
-    }
+    auto place = [&](TControl& c, const TRect& r) { f.Place(c, r); };
+    auto edit = [&](TEdit& e, const TRect& r, int maxLength) { f.Place(e, r, maxLength); };
+    TFieldFactory::Group(Group1, {9, 7, 267, 297});
+    TFieldFactory::Group(Group2, {273, 7, 533, 297});
+    TFieldFactory::Group(Group3, {538, 7, 848, 297});
+    TFieldFactory::Group(Group4, {853, 6, 1101, 296});
 
     for (TGroupBox* frame : {&RateFrame, &TotalFrame, &BalanceFrame}) {
         frame->Font().Assign(f.CaptionFont());

@@ -1,5 +1,6 @@
 // Saves a picture of the main window in a given state, for looking at the
-// program as a user would: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|tran11|gallery]
+// program as a user would: norvalt-shot OUT.png
+// [start|loaded|focus-button|focus-grid|tran06|tran11|tran11-shown|tran11-adding|gallery]
 //   loaded: examples/tran01 imported and its third record double-clicked.
 //   gallery: not the window but the record grid's painting (GridGallery.h).
 #include <QApplication>
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(
             stderr,
-            "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|tran11|gallery]\n");
+            "usage: norvalt-shot OUT.png "
+            "[start|loaded|focus-button|focus-grid|tran06|tran11|tran11-shown|tran11-adding|gallery]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -52,6 +54,19 @@ int main(int argc, char** argv) {
         form.DataGrid.SetFocus();
     } else if (scenario == "tran06") {
         form.PageControl1.ClickTab(1);
+    } else if (scenario == "tran11-shown" || scenario == "tran11-adding") {
+        form.PageControl1.ClickTab(2);
+        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran11");
+        form.btOpenT11.Click();
+        const TRect cell = form.DataGrid.CellRect(1, 4);
+        test::DoubleClick(test::InputWidget(form.DataGrid), cell.Left + 5, cell.Top + 5);
+        if (scenario == "tran11-adding") {
+            form.Tran11.btAdd11.Click();
+            form.Tran11.edtBrokerIDT11.SetText("9800");
+            form.Tran11.edtBondIDT11.SetText("A12101");
+            form.Tran11.ComboBox1.SetItemIndex(1);
+            form.Tran11.edtBrokerIDT11.SetFocus();
+        }
     } else if (scenario == "tran11") {
         form.PageControl1.ClickTab(2);
     }
