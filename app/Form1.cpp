@@ -50,6 +50,7 @@ TForm1::TForm1()
       HyperLinkLabel2(&Page06.TitleArea), HyperLinkLabel4(&Page06.TitleArea),
       HyperLinkLabel3(&Page11.TitleArea), Splitter1(this), DataGrid(this),
       Tran01(Page01.EntryArea, Page01.BottomBar, DataGrid, *this),
+      Tran06(Page06.EntryArea, Page06.BottomBar, DataGrid, *this),
       Tran11(Page11.EntryArea, Page11.BottomBar, Page11.LoadButton, Page11.SaveButton, DataGrid, *this) {
     Name = "Form1";
     Font().Assign(NamedFont("MS Sans Serif", -11));
@@ -284,6 +285,9 @@ void TForm1::DataGridDblClick() {
     case 0:
         Tran01.ShowTran01Row(row);
         break;
+    case 1:
+        Tran06.ShowTran06Row(row);
+        break;
     case 2:
         Tran11.ShowTran11Row(row);
         break;
@@ -352,6 +356,10 @@ void TForm1::ImportFrame(int buttonPage) {
     }
     // The record type's loop.
     switch (*type) {
+    case TRecordType::Tran06:
+    case TRecordType::Tran06E:
+        LoadTran06File(1);
+        break;
     case TRecordType::Tran11:
         LoadTran11File(1);
         break;
@@ -363,6 +371,18 @@ void TForm1::ImportFrame(int buttonPage) {
 
 void TForm1::LoadTran01File(int firstRow) {
     LoadRecordFile(TRecordType::Tran01, firstRow);
+}
+
+void TForm1::LoadTran06File(int firstRow) {
+    // The radio buttons follow the file's name; they decide the name the
+    // export proposes.
+    const auto type = RecordTypeFromFileName(openedFile_).value_or(TRecordType::Tran06);
+    if (type == TRecordType::Tran06E) {
+        RadioButton4.SetChecked(true);
+    } else if (type == TRecordType::Tran06) {
+        RadioButton3.SetChecked(true);
+    }
+    LoadRecordFile(type, firstRow);
 }
 
 void TForm1::LoadTran11File(int firstRow) {
@@ -416,7 +436,15 @@ bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(openedFile_, sizeError);
     const std::size_t lines = sizeError ? 0 : static_cast<std::size_t>(size / (LineLength(type) + 1) + 1);
-    const std::size_t bytes = sizeError ? 0 : static_cast<std::size_t>(size + size / 8);
+    // The text memory: an eighth more than the file, and more again where the
+    // type's cells are longer than its lines by more than Tran01's are
+    // (Tran06's long labels).
+    std::size_t bytes = sizeError ? 0 : static_cast<std::size_t>(size + size / 8);
+    const std::size_t own = LayoutOf(type)->LongestCellBytes() * Tran01Layout().LineLength();
+    const std::size_t tran01 = Tran01Layout().LongestCellBytes() * LayoutOf(type)->LineLength();
+    if (own > tran01) {
+        bytes = bytes / tran01 * own;
+    }
     std::optional<TStringGrid::TCellReservation> reservation;
     if (lines > 1024 && lines < static_cast<std::size_t>(INT_MAX / 2)) {
         reservation.emplace(DataGrid.ReserveCells(lines + static_cast<std::size_t>(firstRow) + 1, bytes));
@@ -475,11 +503,21 @@ bool TForm1::ParseTran11Line(std::string_view line, int row) {
     return ParseRecordLine(TRecordType::Tran11, line, row);
 }
 
+bool TForm1::ParseTran06Line(std::string_view line, int row) {
+    return ParseRecordLine(TRecordType::Tran06, line, row);
+}
+
 // ---- export -------------------------------------------------------------------
 
 std::string TForm1::FormatTran01Line(int row) {
     std::string line;
     AppendRecordLine(TRecordType::Tran01, row, line);
+    return line;
+}
+
+std::string TForm1::FormatTran06Line(int row) {
+    std::string line;
+    AppendRecordLine(TRecordType::Tran06, row, line);
     return line;
 }
 
@@ -492,7 +530,9 @@ std::string TForm1::FormatTran11Line(int row) {
 void TForm1::SaveBtn_Tran01Click() {
     ExportFrame(TRecordType::Tran01);
 }
-void TForm1::SaveBtn_Tran06Click() {}
+void TForm1::SaveBtn_Tran06Click() {
+    ExportFrame(RadioButton3.Checked() ? TRecordType::Tran06 : TRecordType::Tran06E);
+}
 void TForm1::btSaveT11Click() {
     ExportFrame(TRecordType::Tran11);
     // Saved or not, the panel is idle; a conversion error ends the export

@@ -6,6 +6,7 @@
 #include "app/PageFrame.h"
 #include "entry/EntryHost.h"
 #include "entry/Tran01Panel.h"
+#include "entry/Tran06Panel.h"
 #include "entry/Tran11Panel.h"
 #include "grid/RoseColoredGrid.h"
 #include "media/RecordType.h"
@@ -47,6 +48,7 @@ public:
     TSplitter Splitter1;
     TRoseColoredGrid DataGrid;
     TTran01Panel Tran01;
+    TTran06Panel Tran06;
     TTran11Panel Tran11;
 
     TButton& LoadBtn_Tran01 = Page01.LoadButton;
@@ -113,6 +115,10 @@ public:
     void LoadTran01File(int firstRow);
     bool ParseTran01Line(std::string_view line, int row);
     std::string FormatTran01Line(int row);
+    // Also sets the radio buttons from the opened file's name.
+    void LoadTran06File(int firstRow);
+    bool ParseTran06Line(std::string_view line, int row);
+    std::string FormatTran06Line(int row);
     void LoadTran11File(int firstRow);
     bool ParseTran11Line(std::string_view line, int row);
     std::string FormatTran11Line(int row);

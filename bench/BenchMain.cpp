@@ -1,18 +1,23 @@
-// norvalt-bench: how long the program takes with large Tran01 files, each
-// figure beside a baseline measured in the same run on the same data.
+// norvalt-bench: how long the program takes with large Tran01, Tran06 and Tran11
+// files, each figure beside a baseline measured in the same run on the same
+// data.
 //
 //   norvalt-bench [--json] [--max N]
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
-// fields into strings), import (the whole import into the real window until
-// the first frame is painted; baseline: the raw cutting again), export (the
-// whole export to a file; baseline: writing the same bytes in one go), memory
-// (resident-size growth per record after the import), paint (one full frame
-// with the grid in the middle of N rows; baseline: the same at 1,000 rows),
-// paint-gradient (the same frame with row gradients and the current row
-// highlighted; baseline: the plain frame at 1,000 rows),
-// startup (process start to the first painted frame; baseline: the same for
-// an empty window).
+// fields into strings), convert (norvalt-media convert of the file to CSV;
+// baseline: the parse; both the best of three), import (the whole import into
+// the real window until the first frame is painted; baseline: the raw cutting
+// again), export (the whole export to a file; baseline: writing the same
+// bytes in one go), memory (resident-size growth per record after the
+// import), paint (one full frame with the grid in the middle of N rows;
+// baseline: the same at 1,000 rows), paint-gradient (the same frame with row
+// gradients and the current row highlighted; baseline: the plain frame at
+// 1,000 rows), startup (process start to the first
+// painted frame; baseline: the same for an empty window). The parse, convert,
+// import, memory and export figures of a Tran06 and of a Tran11 file of the
+// largest size follow as tran06-parse, tran06-convert, tran06-import,
+// tran06-memory, tran06-export and the same with tran11-.
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -23,6 +28,7 @@
 #include <malloc.h>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +41,7 @@
 #include "text/Cp950.h"
 #include "toolkit/Application.h"
 #include "toolkit/ScriptedDialogs.h"
+#include "tools/MediaTool.h"
 
 extern char** environ;
 
@@ -47,9 +54,11 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-// A deterministic, realistic Tran01 file of n records.
-std::string MakeFile(std::size_t n) {
-    static const char* categories = "12345";
+// A deterministic, realistic file of n records: Tran01, or Tran06 (the same
+// first 94 bytes, then the accounts, transfer kinds and mainland category).
+std::string MakeFile(std::size_t n, TRecordType type = TRecordType::Tran01) {
+    const bool tran06 = PageOf(type) == PageOf(TRecordType::Tran06);
+    const char* categories = tran06 ? "123" : "12345";
     static const char* partners = "1234567890A";
     const std::string customers[] = {"A123456789", "B223344556", Utf8ToCp950("王小明    "),
                                      Utf8ToCp950("台灣壽險  "), "12345678  "};
@@ -64,22 +73,58 @@ std::string MakeFile(std::size_t n) {
         return x;
     };
     for (std::size_t i = 0; i < n; ++i) {
-        const char category = categories[next() % 5];
+        const char category = categories[next() % (tran06 ? 3 : 5)];
         const bool forward = category == '4';
         const unsigned rate = static_cast<unsigned>(next() % 200000);
-        std::snprintf(buf, sizeof buf,
-                      "%04u11%02u%03u0%05zu%c%s%c%cA%05u %c%07u%07u%07u%014llu%014llu%06u%c%c%013llu%013llu",
+        std::snprintf(buf, sizeof buf, "%04u11%02u%03u0%05zu%c%s%c%cA%05u %c%07u%07u%07u%014llu%014llu%06u%c",
                       static_cast<unsigned>(9800 + next() % 100), static_cast<unsigned>(1 + next() % 12),
                       static_cast<unsigned>(101 + next() % 28), i % 100000, next() % 2 ? '1' : '2',
                       customers[next() % 5].c_str(), next() % 2 ? '1' : '2', category,
                       static_cast<unsigned>(next() % 100000), static_cast<char>('1' + next() % 8), rate + 100,
                       rate, rate + 50, static_cast<unsigned long long>(next() % 10000000000000ull),
                       static_cast<unsigned long long>(next() % 10000000000000ull),
-                      forward ? 0u : static_cast<unsigned>(1 + next() % 50), partners[next() % 11],
-                      forward ? static_cast<char>('1' + next() % 4) : ' ',
-                      forward ? static_cast<unsigned long long>(next() % 1000000000ull) : 0ull,
-                      forward ? static_cast<unsigned long long>(next() % 1000000000ull) : 0ull);
-        out.append(buf, 121);
+                      forward ? 0u : static_cast<unsigned>(1 + next() % 50), partners[next() % 11]);
+        out.append(buf, 94);
+        if (tran06) {
+            // Accounts left blank now and then, as dealers do.
+            const bool blank = next() % 4 == 0;
+            std::snprintf(buf, sizeof buf, "%7u%4s%07u%c%c%c      ", static_cast<unsigned>(next() % 10000000),
+                          blank ? "    " : "9A01", static_cast<unsigned>(next() % 10000000),
+                          next() % 2 ? '1' : '2', next() % 2 ? '1' : '2', " 12345678"[next() % 9]);
+        } else {
+            std::snprintf(buf, sizeof buf, "%c%013llu%013llu",
+                          forward ? static_cast<char>('1' + next() % 4) : ' ',
+                          forward ? static_cast<unsigned long long>(next() % 1000000000ull) : 0ull,
+                          forward ? static_cast<unsigned long long>(next() % 1000000000ull) : 0ull);
+        }
+        out.append(buf, 27);
+        out += "\r\n";
+    }
+    return out;
+}
+
+// A deterministic, realistic Tran11 file of n records of the three types.
+std::string MakeTran11File(std::size_t n) {
+    std::string out;
+    out.reserve(n * 56);
+    char buf[80];
+    std::uint64_t x = 2463534242ull;
+    auto next = [&] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned type = static_cast<unsigned>(1 + next() % 3);
+        const unsigned long long face = (1 + next() % 100000) * 100000000ull;
+        const unsigned long long amount = face / 1000 * (990 + next() % 20) + next() % 100;
+        std::snprintf(
+            buf, sizeof buf, "%04uA%05u %u%07u%014llu%014llu%07u", static_cast<unsigned>(9800 + next() % 100),
+            static_cast<unsigned>(next() % 100000), type,
+            type == 3 ? 0u : static_cast<unsigned>(1110000 + 100 * (1 + next() % 12) + 1 + next() % 28), face,
+            amount, type == 3 ? 0u : static_cast<unsigned>(next() % 2000000));
+        out.append(buf, 54);
         out += "\r\n";
     }
     return out;
@@ -101,7 +146,7 @@ struct Row {
 };
 
 void PrintHeader() {
-    std::printf("%-8s %10s %14s %14s %8s\n", "figure", "N", "value", "baseline", "ratio");
+    std::printf("%-14s %10s %14s %14s %8s\n", "figure", "N", "value", "baseline", "ratio");
 }
 
 void Print(const std::vector<Row>& rows, bool json) {
@@ -125,7 +170,7 @@ void Print(const std::vector<Row>& rows, bool json) {
                 }
                 return std::string(b);
             };
-            std::printf("%-8s %10zu %14s %14s %8s\n", r.figure.c_str(), r.n, fmt(r.value).c_str(),
+            std::printf("%-14s %10zu %14s %14s %8s\n", r.figure.c_str(), r.n, fmt(r.value).c_str(),
                         r.baseline ? fmt(*r.baseline).c_str() : "-",
                         ratio ? (std::to_string(*ratio).substr(0, 5) + "x").c_str() : "-");
         }
@@ -166,10 +211,10 @@ struct CountingSink : TRecordSink {
     std::size_t total = 0;
 };
 
-double Parse(const std::string& bytes) {
+double Parse(TRecordType type, const std::string& bytes) {
     CountingSink sink;
     const auto t0 = Clock::now();
-    LoadRecords(TRecordType::Tran01, bytes, sink);
+    LoadRecords(type, bytes, sink);
     return Seconds(t0, Clock::now());
 }
 
@@ -269,31 +314,62 @@ int main(int argc, char** argv) {
     char dirTemplate[] = "/tmp/norvalt-bench-XXXXXX";
     const std::filesystem::path dir = mkdtemp(dirTemplate);
 
-    for (std::size_t n : {std::size_t{10000}, std::size_t{100000}, std::size_t{1000000}}) {
-        if (n > max) {
-            break;
-        }
-        const std::string bytes = MakeFile(n);
-        const auto file = dir / "tran01";
+    // The parse, import, memory and export figures of one file, named with
+    // the prefix; the import's window is handed to `then`.
+    auto measure = [&](TRecordType type, std::size_t n, const std::string& prefix,
+                       const std::function<void(TForm1&, const std::string&)>& then) {
+        const int page = PageOf(type);
+        const std::string bytes = type == TRecordType::Tran11 ? MakeTran11File(n) : MakeFile(n, type);
+        const auto file = dir / FileNameOf(type);
         // Written through to the disk, so that its write-back does not run
         // into the figures measured after it.
         if (WriteBytesAtomically(file, bytes)) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
-            return 1;
+            return false;
         }
         const int runs = n >= 1000000 ? 1 : 3;
 
-        const double raw = Best(runs, [&] { return RawSlicing(Tran01Layout(), bytes); });
-        report({"parse", n, Best(runs, [&] { return Parse(bytes); }), "s", raw});
+        const double raw = Best(runs, [&] { return RawSlicing(*LayoutOf(type), bytes); });
+        const double parse = Best(runs, [&] { return Parse(type, bytes); });
+        report({prefix + "parse", n, parse, "s", raw});
+
+        // The conversion writes its file through to the disk, which varies
+        // more than a parse in memory: it and its baseline, the parse, are
+        // the best of three runs at every size.
+        const int convertRuns = 3;
+        const double parseOfThree =
+            runs >= convertRuns
+                ? parse
+                : std::min(parse, Best(convertRuns - runs, [&] { return Parse(type, bytes); }));
+        const auto csv = dir / (FileNameOf(type) + ".csv");
+        const double convert = Best(convertRuns, [&] {
+            std::ostringstream out, err;
+            const auto c0 = Clock::now();
+            const int status = RunMediaTool({"convert", file.string(), csv.string()}, out, err);
+            const double seconds = Seconds(c0, Clock::now());
+            return status == 0 ? seconds : 1e100;
+        });
+        if (convert >= 1e100) {
+            std::fprintf(stderr, "the conversion of %zu records to CSV went wrong\n", n);
+            return false;
+        }
+        report({prefix + "convert", n, convert, "s", parseOfThree});
+        std::filesystem::remove(csv);
 
         TForm1 form;
         form.Show();
+        if (page != 0) {
+            form.PageControl1.SetActivePageIndex(page);
+            form.PageControl1Change();
+        }
+        TButton* const loads[] = {&form.LoadBtn_Tran01, &form.LoadBtn_Tran06, &form.btOpenT11};
+        TButton* const saves[] = {&form.SaveBtn_Tran01, &form.SaveBtn_Tran06, &form.btSaveT11};
         (void)form.Widget()->grab();
         malloc_trim(0);
         const std::size_t before = ResidentBytes();
         dialogs.QueueFile(file);
         const auto t0 = Clock::now();
-        form.LoadBtn_Tran01.Click();
+        loads[page]->Click();
         (void)form.Widget()->grab();
         const double import = Seconds(t0, Clock::now());
         malloc_trim(0);
@@ -301,17 +377,18 @@ int main(int argc, char** argv) {
         if (form.DataGrid.RowCount() != static_cast<int>(n) + 2 ||
             !dialogs.ShownBoxes().back().text.empty()) {
             std::fprintf(stderr, "import of %zu records went wrong (%d rows)\n", n, form.DataGrid.RowCount());
-            return 1;
+            return false;
         }
-        report({"import", n, import, "s", raw});
-        report({"memory", n, static_cast<double>(after - before) / static_cast<double>(n), "bytes_per_record",
-                std::nullopt});
+        report({prefix + "import", n, import, "s", raw});
+        report({prefix + "memory", n, static_cast<double>(after - before) / static_cast<double>(n),
+                "bytes_per_record", std::nullopt});
 
-        const auto out = dir / "tran01.out";
+        const auto out = dir / "out";
+        std::string written;
         const double exportTime = Best(runs, [&] {
             dialogs.QueueFile(out);
             const auto e0 = Clock::now();
-            form.SaveBtn_Tran01.Click();
+            saves[page]->Click();
             return Seconds(e0, Clock::now());
         });
         const double plainWrite = Best(runs, [&] {
@@ -319,33 +396,57 @@ int main(int argc, char** argv) {
             (void)WriteBytesAtomically(dir / "plain", bytes);
             return Seconds(w0, Clock::now());
         });
-        report({"export", n, exportTime, "s", plainWrite});
-
-        form.DataGrid.SetTopRow(static_cast<int>(n / 2));
-        const double paintLarge = PaintFrame(form);
-        TForm1 small;
-        small.Show();
-        small.DataGrid.SetRowCount(1002);
-        for (int r = 1; r <= 1000; ++r) {
-            for (int c = 0; c < 19; ++c) {
-                small.DataGrid.SetCells(c, r, form.DataGrid.CellView(c, r));
-            }
-        }
-        small.DataGrid.SetTopRow(500);
-        const double paintSmall = PaintFrame(small);
-        report({"paint", n, paintLarge, "s", paintSmall});
-        // The same frame with row gradients and the current row highlighted,
-        // beside the plain frame at 1,000 rows.
-        form.DataGrid.SetRowGradient(true);
-        form.DataGrid.SetSelectedRowHightlight(true);
-        form.DataGrid.SetRow(static_cast<int>(n / 2) + 3);
-        const double paintGradient = PaintFrame(form);
-        form.DataGrid.SetRowGradient(false);
-        form.DataGrid.SetSelectedRowHightlight(false);
-        report({"paint-gradient", n, paintGradient, "s", paintSmall});
+        report({prefix + "export", n, exportTime, "s", plainWrite});
         std::filesystem::remove(out);
         std::filesystem::remove(dir / "plain");
+        if (then) {
+            then(form, bytes);
+        }
         dialogs.ClearShown();
+        return true;
+    };
+
+    std::size_t largest = 0;
+    for (std::size_t n : {std::size_t{10000}, std::size_t{100000}, std::size_t{1000000}}) {
+        if (n > max) {
+            break;
+        }
+        largest = n;
+        const bool fine = measure(TRecordType::Tran01, n, "", [&](TForm1& form, const std::string&) {
+            form.DataGrid.SetTopRow(static_cast<int>(n / 2));
+            const double paintLarge = PaintFrame(form);
+            TForm1 small;
+            small.Show();
+            small.DataGrid.SetRowCount(1002);
+            for (int r = 1; r <= 1000; ++r) {
+                for (int c = 0; c < 19; ++c) {
+                    small.DataGrid.SetCells(c, r, form.DataGrid.CellView(c, r));
+                }
+            }
+            small.DataGrid.SetTopRow(500);
+            const double paintSmall = PaintFrame(small);
+            report({"paint", n, paintLarge, "s", paintSmall});
+            // The same frame with row gradients and the current row
+            // highlighted, beside the plain frame at 1,000 rows.
+            form.DataGrid.SetRowGradient(true);
+            form.DataGrid.SetSelectedRowHightlight(true);
+            form.DataGrid.SetRow(static_cast<int>(n / 2) + 3);
+            const double paintGradient = PaintFrame(form);
+            form.DataGrid.SetRowGradient(false);
+            form.DataGrid.SetSelectedRowHightlight(false);
+            report({"paint-gradient", n, paintGradient, "s", paintSmall});
+        });
+        if (!fine) {
+            return 1;
+        }
+    }
+    // Tran06 at the largest size only: its loop and panel share Tran01's, so
+    // one size tells whether its layout keeps up.
+    if (largest > 0 && !measure(TRecordType::Tran06, largest, "tran06-", {})) {
+        return 1;
+    }
+    if (largest > 0 && !measure(TRecordType::Tran11, largest, "tran11-", {})) {
+        return 1;
     }
     const double startup = Best(3, [&] { return StartupOf(argv[0], "form"); });
     const double empty = Best(3, [&] { return StartupOf(argv[0], "empty"); });

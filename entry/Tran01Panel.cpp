@@ -1,8 +1,8 @@
 #include "entry/Tran01Panel.h"
 
 #include "entry/GridRows.h"
+#include "entry/PanelSupport.h"
 #include "media/FillOps.h"
-#include "media/Messages.h"
 #include "text/Literal.h"
 #include "text/Numbers.h"
 #include "toolkit/Application.h"
@@ -242,15 +242,7 @@ void TTran01Panel::SetAmountText(TTran01Field field, const std::string& text) {
 }
 
 bool TTran01Panel::SelectItem(TTran01List list, const std::string& text) {
-    TComboBox& box = ListOf(list);
-    const auto& items = box.Items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] == text) {
-            box.SetItemIndex(static_cast<int>(i));
-            return true;
-        }
-    }
-    return false;
+    return SelectItemByText(ListOf(list), text);
 }
 
 void TTran01Panel::ShowTran01Row(int row) {
@@ -268,11 +260,8 @@ void TTran01Panel::ShowTran01Row(int row) {
 // ---- writing and the buttons -----------------------------------------------------
 
 bool TTran01Panel::WriteTran01Row(int row) {
-    for (TEdit* rate : {&Tran01_HPEdt, &Tran01_LPEdt, &Tran01_APEdt}) {
-        if (!RateInRange(rate->Text())) {
-            Application().Dialogs().ShowMessage(messages::RateFormat());
-            return false;
-        }
+    if (!RatesInRange({&Tran01_HPEdt, &Tran01_LPEdt, &Tran01_APEdt})) {
+        return false;
     }
     const std::string cells[19] = {
         Tran01_BrokerIDEdt.Text(),

@@ -296,9 +296,12 @@ void TRoseColoredGrid::InsertRow(int index) {
     const auto at = static_cast<std::size_t>(index);
     rowLayer_.InsertEmpty(at);
     ForEachRowList(Lists::Existing, [&](auto& list) { list.InsertEmpty(at); });
+    // The toolkit's move, without RowMoved (the layers have their entry
+    // already): the texts and the row heights travel.
     const int last = RowCount() - 1;
     MutableStore().ClearRow(last);
     MutableStore().MoveRow(last, index);
+    MoveRowHeight(last, index);
     if (current >= index) {
         ForceCurrent(Col(), current + 1);
     }
@@ -321,6 +324,7 @@ void TRoseColoredGrid::InsertCol(int index) {
     const int last = ColCount() - 1;
     MutableStore().ClearColumn(last);
     MutableStore().MoveCol(last, index);
+    MoveColWidth(last, index);
     if (current >= index) {
         ForceCurrent(current + 1, Row());
     }
@@ -349,6 +353,7 @@ void TRoseColoredGrid::DeleteRow(int index) {
     const int current = Row();
     const int last = RowCount() - 1;
     MutableStore().MoveRow(index, last);
+    MoveRowHeight(index, last); // the deleted row's height goes with it
     MutableStore().ClearRow(last);
     SetRowCount(RowCount() - 1);
     if (index < current) {

@@ -19,6 +19,8 @@ public:
     char Write(std::string_view label) const;
     // The labels in table order.
     std::vector<std::string> Labels() const;
+    // What a code outside the table reads as.
+    const std::string& ReadDefault() const { return readDefault_; }
 
 private:
     std::vector<std::pair<char, std::string>> entries_;

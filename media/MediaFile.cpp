@@ -256,8 +256,67 @@ std::optional<TFileFailure> WriteBytesAtomically(const std::filesystem::path& pa
     });
 }
 
-std::optional<TFileFailure> WriteAtomically(const std::filesystem::path& requested,
-                                            const std::function<bool(std::string& buffer)>& fill) {
+struct TAtomicFileWriter::State {
+    std::filesystem::path target;
+    std::string temp; // the temporary file's name; empty when writing in place
+    std::optional<Fd> fd;
+    std::optional<TPieceWriter> writer; // started with the first piece
+    bool truncated = false;             // in place: the old bytes are gone
+    int error = 0;                      // of a failed step before the writes
+    bool done = false;                  // committed or discarded
+
+    TMode Mode() const { return temp.empty() ? TMode::InPlace : TMode::Replace; }
+
+    // In place, the old bytes go just before the first new ones.
+    bool Truncate() {
+        if (!truncated && Mode() == TMode::InPlace) {
+            if (::ftruncate(fd->Get(), 0) != 0) {
+                error = errno;
+                return false;
+            }
+            truncated = true;
+        }
+        return true;
+    }
+    // Ends the writing and closes the file; the error number of a failed
+    // step, or 0.
+    int Finish() {
+        int err = error != 0 ? error : writer ? writer->Finish() : 0;
+        writer.reset();
+        if (err == 0 && fd && ::fsync(fd->Get()) != 0) {
+            err = errno;
+        }
+        if (fd && ::close(fd->Release()) != 0 && err == 0) {
+            err = errno;
+        }
+        fd.reset();
+        return err;
+    }
+    void Abandon() {
+        if (done) {
+            return;
+        }
+        done = true;
+        writer.reset(); // waits for a piece still being written
+        fd.reset();
+        if (!temp.empty()) {
+            ::unlink(temp.c_str());
+        }
+    }
+};
+
+TAtomicFileWriter::TAtomicFileWriter() : state_(std::make_unique<State>()) {}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    Discard();
+}
+
+TAtomicFileWriter::TMode TAtomicFileWriter::Mode() const {
+    return state_->Mode();
+}
+
+std::optional<TFileFailure> TAtomicFileWriter::Open(const std::filesystem::path& requested) {
+    State& s = *state_;
     // A link is followed, so that the file it names is replaced, not the link.
     std::filesystem::path path = requested;
     std::error_code ec;
@@ -280,16 +339,27 @@ std::optional<TFileFailure> WriteAtomically(const std::filesystem::path& request
     if (folder.empty()) {
         folder = ".";
     }
+    s.target = path;
     std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    Fd fd(::mkstemp(temp.data()));
-    if (fd.Get() < 0) {
-        return FailureOf(errno);
+    const int tempFd = ::mkstemp(temp.data());
+    if (tempFd < 0) {
+        const int err = errno;
+        if (!exists || (err != EACCES && err != EPERM)) {
+            return FailureOf(err);
+        }
+        // The folder takes no new file; the target itself may still be
+        // written. Opening it is the true test of that (the permission bits
+        // alone do not tell, for root or with access lists). It is not
+        // truncated before the first piece comes.
+        const int targetFd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (targetFd < 0) {
+            return FailureOf(err);
+        }
+        s.fd.emplace(targetFd);
+        return std::nullopt;
     }
-    auto fail = [&](int err) {
-        ::close(fd.Release());
-        ::unlink(temp.c_str());
-        return FailureOf(err);
-    };
+    s.fd.emplace(tempFd);
+    s.temp = std::move(temp);
     // The new file gets the old one's permissions, or the usual ones.
     mode_t mode = 0666;
     if (exists) {
@@ -299,51 +369,66 @@ std::optional<TFileFailure> WriteAtomically(const std::filesystem::path& request
         ::umask(mask);
         mode &= ~mask;
     }
-    if (::fchmod(fd.Get(), mode) != 0) {
-        return fail(errno);
-    }
-    constexpr std::size_t kPiece = 1 << 20;
-    std::optional<int> writeError;
-    {
-        TPieceWriter writer(fd.Get());
-        std::string buffer;
-        bool more = true;
-        while (more) {
-            try {
-                more = fill(buffer);
-            } catch (...) {
-                // Whatever stops the making of the bytes leaves no file behind
-                // (the writer is done with the file before it is closed).
-                writer.Finish();
-                ::close(fd.Release());
-                ::unlink(temp.c_str());
-                throw;
-            }
-            if ((buffer.size() >= kPiece || !more) && !writer.Put(buffer)) {
-                break;
-            }
-        }
-        if (const int err = writer.Finish(); err != 0) {
-            writeError = err;
-        }
-    }
-    if (writeError) {
-        return fail(*writeError);
-    }
-    if (::fsync(fd.Get()) != 0) {
-        return fail(errno);
-    }
-    if (::close(fd.Release()) != 0) {
+    if (::fchmod(s.fd->Get(), mode) != 0) {
         const int err = errno;
-        ::unlink(temp.c_str());
-        return FailureOf(err);
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
+        s.Abandon();
         return FailureOf(err);
     }
     return std::nullopt;
+}
+
+bool TAtomicFileWriter::Put(std::string& piece) {
+    State& s = *state_;
+    if (s.done || !s.fd || s.error != 0 || !s.Truncate()) {
+        return false;
+    }
+    if (!s.writer) {
+        s.writer.emplace(s.fd->Get());
+    }
+    return s.writer->Put(piece);
+}
+
+std::optional<TFileFailure> TAtomicFileWriter::Commit() {
+    State& s = *state_;
+    if (s.done || !s.fd) {
+        return TFileFailure{TFileError::Other, "the file was not opened"};
+    }
+    s.Truncate(); // an empty file written in place
+    if (const int err = s.Finish(); err != 0) {
+        s.Abandon();
+        return FailureOf(err);
+    }
+    s.done = true;
+    if (s.Mode() == TMode::Replace && ::rename(s.temp.c_str(), s.target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(s.temp.c_str());
+        return FailureOf(err);
+    }
+    return std::nullopt;
+}
+
+void TAtomicFileWriter::Discard() {
+    state_->Abandon();
+}
+
+std::optional<TFileFailure> WriteAtomically(const std::filesystem::path& path,
+                                            const std::function<bool(std::string& buffer)>& fill) {
+    TAtomicFileWriter file;
+    if (auto failure = file.Open(path)) {
+        return failure;
+    }
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string buffer;
+    bool more = true;
+    while (more) {
+        // Whatever stops the making of the bytes leaves no temporary file
+        // behind (the writer discards it as it ends).
+        more = fill(buffer);
+        if ((buffer.size() >= kPiece || !more) && !file.Put(buffer)) {
+            break;
+        }
+    }
+    return file.Commit();
 }
 
 std::optional<TFileFailure> WriteLinesAtomically(const std::filesystem::path& path,

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,9 +114,44 @@ TReadResult ReadWholeFile(const std::filesystem::path& path);
 std::optional<TFileFailure> ReadFileInPieces(const std::filesystem::path& path,
                                              const std::function<bool(std::string_view)>& onPiece);
 
-// Writes the lines, each followed by CR LF, to a temporary file beside the
-// target and then renames it over the target, so that a failure part-way
-// leaves an existing file as it was. Nothing when it succeeded.
+// Writes a file whole or not at all: the bytes go to a temporary file beside
+// the target, which replaces the target on Commit and takes over its
+// permission bits. When the folder allows no new file but the target itself
+// can be written, the bytes are written into the target in place instead
+// (keeping its inode, owner and permission bits); then the target is left as
+// it was until the first piece is handed over, and a failure after that
+// leaves it part-written. Whatever is not committed is discarded when the
+// writer ends.
+class TAtomicFileWriter {
+public:
+    enum class TMode { Replace, InPlace };
+
+    TAtomicFileWriter();
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+    // Nothing when the file is ready to take the bytes.
+    std::optional<TFileFailure> Open(const std::filesystem::path& path);
+    TMode Mode() const;
+    // Hands the piece over to be written on a helper thread while the caller
+    // makes the next; piece comes back empty. False once a write has failed
+    // (Commit tells why).
+    bool Put(std::string& piece);
+    // Waits for the writes, then puts the file in place. Nothing when it
+    // succeeded.
+    std::optional<TFileFailure> Commit();
+    // Gives up: the temporary file is removed; a target written in place
+    // keeps what was written into it.
+    void Discard();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Writes the lines, each followed by CR LF, through a TAtomicFileWriter.
+// Nothing when it succeeded.
 std::optional<TFileFailure> WriteLinesAtomically(const std::filesystem::path& path,
                                                  const std::vector<std::string>& lines);
 // The same for bytes as they stand.
@@ -123,7 +159,8 @@ std::optional<TFileFailure> WriteBytesAtomically(const std::filesystem::path& pa
 // The same for bytes made piece by piece: fill appends the next bytes to the
 // buffer it is given and returns false when it has appended the last; the
 // buffer is written out whenever it has grown large, so that the whole never
-// needs to be in memory at once.
+// needs to be in memory at once. What fill raises discards the file and is
+// raised again.
 std::optional<TFileFailure> WriteAtomically(const std::filesystem::path& path,
                                             const std::function<bool(std::string& buffer)>& fill);
 

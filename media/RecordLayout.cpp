@@ -47,6 +47,22 @@ std::vector<std::string> TRecordLayout::Headings() const {
     return headings;
 }
 
+std::size_t TRecordLayout::LongestCellBytes() const {
+    std::size_t bytes = 0;
+    for (const TLayoutField& f : fields_) {
+        if (f.conversion == TFieldConversion::Code) {
+            std::size_t longest = f.table->ReadDefault().size();
+            for (const std::string& label : f.table->Labels()) {
+                longest = std::max(longest, label.size());
+            }
+            bytes += longest;
+        } else if (f.conversion != TFieldConversion::Filler) {
+            bytes += f.width;
+        }
+    }
+    return bytes;
+}
+
 namespace {
 
 // Writes a row's cells one after another into the row's text, which only

@@ -65,6 +65,9 @@ public:
     const std::vector<TLayoutField>& Fields() const { return fields_; }
     // The grid's headings, by column.
     std::vector<std::string> Headings() const;
+    // The most bytes a line's cells take: every field's width, a coded one's
+    // longest label instead (for sizing a store ahead of an import).
+    std::size_t LongestCellBytes() const;
 
     // A line of LineLength() bytes as its cells. Returns false when a rate lies
     // outside -99.9999 to 999.9999 (the line is refused). Raises EConvertError

@@ -1,7 +1,14 @@
 #include "text/Cp950.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "text/Exception.h"
@@ -59,6 +66,95 @@ Converter& FromCp950() {
     return c;
 }
 
+// The decoding of CP950 by table: what the converter makes of every single
+// byte and of every lead byte with every second byte, asked of the converter
+// itself, so that the table decodes exactly as it does. A lead byte's table
+// is made the first time a text needs it; most texts need a few.
+class Cp950Table {
+public:
+    struct Char {
+        std::uint8_t size = 0; // bytes of UTF-8; 0: the bytes do not decode
+        char utf8[7] = {};
+    };
+    using Row = std::array<Char, 256>;
+
+    static const Cp950Table& Get() {
+        static const Cp950Table table;
+        return table;
+    }
+
+    // True when every byte below 0x80 stands for itself.
+    bool AsciiIsItself() const { return asciiIsItself_; }
+    // The character a byte makes alone (size 0 when it does not, a lead byte
+    // included) and whether it leads a two-byte character.
+    const Char& Single(unsigned char b) const { return single_[b]; }
+    bool IsLead(unsigned char b) const { return lead_[b]; }
+    // The characters the lead byte makes with each second byte.
+    const Row& Pairs(unsigned char lead) const {
+        const Row* row = pairs_[lead].load(std::memory_order_acquire);
+        return row ? *row : MakePairs(lead);
+    }
+
+private:
+    Cp950Table() {
+        asciiIsItself_ = true;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            std::string_view in(&byte, 1);
+            std::string out;
+            switch (FromCp950().Run(&in, &out)) {
+            case Converter::Stop::Done:
+                single_[static_cast<std::size_t>(b)] = Make(out);
+                break;
+            case Converter::Stop::Incomplete:
+                lead_[static_cast<std::size_t>(b)] = true;
+                break;
+            case Converter::Stop::Invalid:
+                break;
+            }
+            if (b < 0x80 && out != std::string_view(&byte, 1)) {
+                asciiIsItself_ = false;
+            }
+        }
+    }
+
+    static Char Make(const std::string& utf8) {
+        Char c;
+        if (utf8.size() <= sizeof c.utf8) {
+            c.size = static_cast<std::uint8_t>(utf8.size());
+            std::copy(utf8.begin(), utf8.end(), c.utf8);
+        }
+        return c;
+    }
+
+    const Row& MakePairs(unsigned char lead) const {
+        std::lock_guard lock(mutex_);
+        if (const Row* row = pairs_[lead].load(std::memory_order_acquire)) {
+            return *row;
+        }
+        auto row = std::make_unique<Row>();
+        for (int t = 0; t < 256; ++t) {
+            const char bytes[2] = {static_cast<char>(lead), static_cast<char>(t)};
+            std::string_view in(bytes, 2);
+            std::string out;
+            if (FromCp950().Run(&in, &out) == Converter::Stop::Done && !out.empty()) {
+                (*row)[static_cast<std::size_t>(t)] = Make(out);
+            }
+        }
+        const Row* made = row.get();
+        rows_[lead] = std::move(row);
+        pairs_[lead].store(made, std::memory_order_release);
+        return *made;
+    }
+
+    bool asciiIsItself_ = false;
+    std::array<Char, 256> single_{};
+    std::array<bool, 256> lead_{};
+    mutable std::array<std::atomic<const Row*>, 256> pairs_{};
+    mutable std::array<std::unique_ptr<Row>, 256> rows_;
+    mutable std::mutex mutex_;
+};
+
 bool IsAscii(std::string_view s) {
     for (unsigned char ch : s) {
         if (ch >= 0x80) {
@@ -90,19 +186,60 @@ std::string Utf8ToCp950(std::string_view utf8) {
     return *converted;
 }
 
+std::size_t AppendCp950AsUtf8(std::string_view cp950, std::string& out) {
+    const Cp950Table& table = Cp950Table::Get();
+    const std::size_t n = cp950.size();
+    std::size_t bad = std::string_view::npos;
+    // Room for the worst case (a replacement mark of three bytes per byte,
+    // or a pair that makes up to seven), written by pointer, cut at the end.
+    const std::size_t at = out.size();
+    out.resize(at + n * 4);
+    char* o = out.data() + at;
+    const auto* in = reinterpret_cast<const unsigned char*>(cp950.data());
+    const bool ascii = table.AsciiIsItself();
+    auto put = [&](const Cp950Table::Char& c) {
+        std::memcpy(o, c.utf8, sizeof c.utf8);
+        o += c.size;
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = in[i];
+        if (b < 0x80 && ascii) {
+            *o++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        if (table.IsLead(b) && i + 1 < n) {
+            const Cp950Table::Char& c = table.Pairs(b)[in[i + 1]];
+            if (c.size > 0) {
+                put(c);
+                i += 2;
+                continue;
+            }
+        } else if (const Cp950Table::Char& c = table.Single(b); c.size > 0) {
+            put(c);
+            ++i;
+            continue;
+        }
+        // A byte that does not decode (or a lead byte at the end) becomes
+        // U+FFFD, and decoding goes on with the next byte.
+        if (bad == std::string_view::npos) {
+            bad = i;
+        }
+        std::memcpy(o, "\xEF\xBF\xBD", 3);
+        o += 3;
+        ++i;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return bad;
+}
+
 std::string Cp950ToUtf8(std::string_view cp950) {
     if (IsAscii(cp950)) {
         return std::string(cp950);
     }
     std::string out;
-    out.reserve(cp950.size() * 3 / 2);
-    while (!cp950.empty()) {
-        if (FromCp950().Run(&cp950, &out) == Converter::Stop::Done) {
-            break;
-        }
-        out += "\xEF\xBF\xBD"; // U+FFFD for the byte that does not decode
-        cp950.remove_prefix(1);
-    }
+    AppendCp950AsUtf8(cp950, out);
     return out;
 }
 
@@ -110,13 +247,13 @@ bool IsValidCp950(std::string_view cp950, std::size_t* badOffset) {
     if (IsAscii(cp950)) {
         return true;
     }
-    const std::size_t total = cp950.size();
     std::string sink;
-    if (FromCp950().Run(&cp950, &sink) == Converter::Stop::Done) {
+    const std::size_t bad = AppendCp950AsUtf8(cp950, sink);
+    if (bad == std::string_view::npos) {
         return true;
     }
     if (badOffset) {
-        *badOffset = total - cp950.size();
+        *badOffset = bad;
     }
     return false;
 }

@@ -25,6 +25,11 @@ std::string Cp950ToUtf8(std::string_view cp950);
 // offset of the first byte that does not decode.
 bool IsValidCp950(std::string_view cp950, std::size_t* badOffset = nullptr);
 
+// Appends the UTF-8 of CP950 bytes to out, exactly as Cp950ToUtf8 makes it,
+// with no text of its own: the way to convert many texts into one buffer.
+// Returns the offset of the first byte that does not decode, or npos.
+std::size_t AppendCp950AsUtf8(std::string_view cp950, std::string& out);
+
 // Length in bytes of the character starting at text[pos]: 2 for a lead byte
 // followed by a byte, else 1.
 std::size_t Cp950CharLength(std::string_view text, std::size_t pos);

@@ -580,6 +580,13 @@ void TStringGrid::Invalidate() {
     ViewWidget().viewport()->update();
 }
 
+void TStringGrid::ApplyFont() {
+    // Qt repaints for a new face, size or style, but a font of Qt has no
+    // colour, so a change of only the colour would repaint nothing.
+    TControl::ApplyFont();
+    Invalidate();
+}
+
 // ---- scrolling -------------------------------------------------------------
 
 void TStringGrid::UpdateScrollBars() {
@@ -787,6 +794,24 @@ void TStringGrid::FocusCell(int col, int row, bool moveAnchor) {
     if (editorMode_ || (options_ & goAlwaysShowEditor)) {
         ShowEditor();
     }
+}
+
+void TStringGrid::MoveRowHeight(int from, int to) {
+    if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount() || rowHeights_.empty()) {
+        return;
+    }
+    MoveItem(rowHeights_, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void TStringGrid::MoveColWidth(int from, int to) {
+    if (from == to || from < 0 || to < 0 || from >= ColCount() || to >= ColCount()) {
+        return;
+    }
+    MoveItem(colWidths_, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    UpdateScrollBars();
+    Invalidate();
 }
 
 void TStringGrid::MoveRow(int from, int to) {

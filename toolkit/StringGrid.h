@@ -280,6 +280,15 @@ protected:
     void ScrollTo(TScrollBarKind kind, int position);
     // The request to show a hint for the grid at info.CursorPos.
     virtual void HintRequest(THintInfo& /*info*/, bool& /*canShow*/) {}
+    // The grid paints its normal cells in the colour of its Font, which the
+    // widget's (Qt's) font does not hold: every font change repaints.
+    void ApplyFont() override;
+
+    // Moves a row's height (a column's width) as MoveRow (MoveColumn) does,
+    // and nothing else: for structural operations that move the texts
+    // themselves.
+    void MoveRowHeight(int from, int to);
+    void MoveColWidth(int from, int to);
 
     // The editor's cell follows row and column moves.
     void SetEditorCell(int col, int row) {

@@ -11,6 +11,8 @@
 namespace norvalt {
 
 std::string CsvRecord(const std::vector<std::string>& fields);
+// Appends one field, quoted when it needs it (no separator, no line end).
+void AppendCsvField(std::string_view field, std::string& out);
 
 struct TCsvError {
     std::size_t row = 0;    // from 1

@@ -1,12 +1,16 @@
 #include "tools/MediaTool.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <sstream>
 
-#include "media/ColumnSets.h"
 #include "media/MediaFile.h"
 #include "media/Messages.h"
+#include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
 #include "media/RecordType.h"
 #include "text/Cp950.h"
@@ -14,6 +18,10 @@
 #include "tools/Csv.h"
 #include "validation/Tran01Check.h"
 #include "validation/Tran01FieldRecord.h"
+#include "validation/Tran06Check.h"
+#include "validation/Tran06FieldRecord.h"
+#include "validation/Tran11Check.h"
+#include "validation/Tran11Fields.h"
 
 namespace norvalt {
 
@@ -32,7 +40,9 @@ Commands:
   show FILE          Writes the records as tab-separated UTF-8 text: a line of
                      column headings, then one line per record with the texts
                      the grid shows. Tab, CR, LF and backslash in a cell are
-                     written as \t, \r, \n and \\.
+                     written as \t, \r, \n and \\. The records are written
+                     as they are read: a line whose number field is not a
+                     number ends the output after the records before it.
                        norvalt-media show examples/tran01
   convert IN OUT     From a media file to CSV when OUT ends in .csv (UTF-8 with
                      a byte-order mark, CR LF, a header row, the grid's texts);
@@ -40,6 +50,9 @@ Commands:
                      type from OUT's name; the header must be the type's
                      headings; each row is written as the export writes a grid
                      row). Nothing is written when anything cannot be converted.
+                     The file is replaced through a new file beside it; in a
+                     folder that takes no new file, an existing file that can
+                     be written is written in place.
                        norvalt-media convert examples/tran01 trades.csv
                        norvalt-media convert trades.csv out/tran01
   check FILE         Runs on every record the checks that adding it on its entry
@@ -70,9 +83,10 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-std::string EscapeCell(std::string_view utf8) {
-    std::string out;
-    for (char c : utf8) {
+// Appends a cell's UTF-8 with tab, CR, LF and backslash written as \t, \r,
+// \n and \\.
+void AppendEscaped(std::string_view utf8, std::string& out) {
+    for (const char c : utf8) {
         switch (c) {
         case '\t':
             out += "\\t";
@@ -90,6 +104,11 @@ std::string EscapeCell(std::string_view utf8) {
             out += c;
         }
     }
+}
+
+std::string EscapeCell(std::string_view utf8) {
+    std::string out;
+    AppendEscaped(utf8, out);
     return out;
 }
 
@@ -139,121 +158,364 @@ std::optional<TRecordType> TypeFor(const Context& ctx, const std::string& file) 
     return type;
 }
 
-// A media file's records, read as the import reads them; messages reported.
-struct MediaRecords : TRecordSink {
-    MediaRecords(const Context& c, std::string f) : ctx(c), file(std::move(f)) {}
+// Reads a media file through the import's own loop (one parse text per line,
+// the cells as views into it) and reports the lines that the loop skips or
+// refuses as they come; what a command does with the records is its own.
+class TMediaReader : public TRecordSink {
+public:
+    TMediaReader(const Context& ctx, std::string file) : ctx_(ctx), file_(std::move(file)) {}
+
     void WrongLength(std::size_t line, std::string_view text) override {
-        ctx.err << file << ":" << line << ": " << Utf8(OneLine(messages::WrongLineLength())) << " "
-                << EscapeCell(Utf8(text)) << "\n";
+        if (!quiet_) {
+            ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(messages::WrongLineLength())) << " "
+                     << EscapeCell(Utf8(text)) << "\n";
+        }
     }
     void Refused(std::size_t line, const std::string& message) override {
-        ctx.err << file << ":" << line << ": " << Utf8(OneLine(message)) << "\n";
+        if (!quiet_) {
+            ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(message)) << "\n";
+        }
     }
-    void Record(std::size_t line, std::span<const std::string_view> cells) override {
-        records.emplace_back(cells.begin(), cells.end());
-        lines.push_back(line);
+
+    // Reads the file as the type its name (or --type) gives: kOk when every
+    // line was taken, kSkipped when lines were skipped or refused, kFailed
+    // (reported) when the type is unknown, the file cannot be read or a line
+    // ended the reading.
+    int Read() {
+        const auto type = TypeFor(ctx_, file_);
+        if (!type) {
+            return kFailed;
+        }
+        type_ = *type;
+        std::optional<TFileFailure> readFailure;
+        const TLoadSummary summary = LoadRecordFile(type_, file_, *this, readFailure);
+        if (readFailure) {
+            ctx_.err << file_ << ": " << FileErrorText(readFailure->error) << " (" << readFailure->detail
+                     << ")\n";
+            return kFailed;
+        }
+        if (summary.failure) {
+            ctx_.err << file_ << ":" << summary.failure->lineNumber << ": " << Utf8(summary.failure->message)
+                     << "\n";
+            return kFailed;
+        }
+        return (summary.skipped + summary.refused) > 0 ? kSkipped : kOk;
     }
-    const Context& ctx;
-    std::string file;
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::size_t> lines;
-    TLoadSummary summary;
-    TRecordType type = TRecordType::Tran01;
+    TRecordType Type() const { return type_; }
+    const std::string& File() const { return file_; }
+    // Messages off: for a second reading of the same file.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+
+protected:
+    const Context& ctx_;
+
+private:
+    std::string file_;
+    TRecordType type_ = TRecordType::Tran01;
+    bool quiet_ = false;
 };
 
-// Reads a media file of the type its name (or --type) gives; nothing when the
-// type is unknown, the file cannot be read or a line ended it.
-std::optional<MediaRecords> LoadMedia(const Context& ctx, const std::string& file, int& status) {
-    const auto type = TypeFor(ctx, file);
-    if (!type) {
-        status = kFailed;
-        return std::nullopt;
+// Whether a cell is ASCII (its own UTF-8) with no CR, LF or either of the two
+// characters a command writes in its own way: most cells are.
+bool IsPlain(std::string_view cell, char a, char b) {
+    for (const char c : cell) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || c == a || c == b || c == '\r' || c == '\n') {
+            return false;
+        }
     }
-    MediaRecords records(ctx, file);
-    records.type = *type;
-    std::optional<TFileFailure> readFailure;
-    records.summary = LoadRecordFile(*type, file, records, readFailure);
-    if (readFailure) {
-        ctx.err << file << ": " << FileErrorText(readFailure->error) << " (" << readFailure->detail << ")\n";
-        status = kFailed;
-        return std::nullopt;
-    }
-    if (records.summary.failure) {
-        ctx.err << file << ":" << records.summary.failure->lineNumber << ": "
-                << Utf8(records.summary.failure->message) << "\n";
-        status = kFailed;
-        return std::nullopt;
-    }
-    status = (records.summary.skipped + records.summary.refused) > 0 ? kSkipped : kOk;
-    return records;
+    return true;
 }
 
+// Output is handed on in pieces of about this size.
+constexpr std::size_t kOutputPiece = 1 << 20;
+
+// The grid's headings of a type the tool reads (TypeFor saw to its layout).
 std::vector<std::string> Headings(TRecordType type) {
-    std::vector<std::string> headings;
-    for (const auto& c : ColumnSet(PageOf(type))) {
-        headings.push_back(c.heading);
-    }
-    return headings;
+    return LayoutOf(type)->Headings();
 }
+
+// show: the records as tab-separated UTF-8, written as they are read.
+class TShowWriter final : public TMediaReader {
+public:
+    using TMediaReader::TMediaReader;
+
+    void Record(std::size_t, std::span<const std::string_view> cells) override {
+        if (!headed_) {
+            Head();
+        }
+        Line(cells);
+    }
+    // Writes what is left (the headings at least, for a file that gave no
+    // record).
+    void Finish() {
+        if (!headed_) {
+            Head();
+        }
+        Flush();
+    }
+    void Flush() {
+        ctx_.out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+private:
+    void Head() {
+        headed_ = true;
+        const auto headings = Headings(Type());
+        std::vector<std::string_view> views(headings.begin(), headings.end());
+        Line(views);
+    }
+    void Line(std::span<const std::string_view> cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0) {
+                text_ += '\t';
+            }
+            if (IsPlain(cells[i], '\t', '\\')) {
+                text_ += cells[i]; // its own UTF-8, and nothing to escape
+                continue;
+            }
+            utf8_.clear();
+            AppendCp950AsUtf8(cells[i], utf8_);
+            AppendEscaped(utf8_, text_);
+        }
+        text_ += '\n';
+        if (text_.size() >= kOutputPiece) {
+            Flush();
+        }
+    }
+    bool headed_ = false;
+    std::string text_;
+    std::string utf8_; // one cell's, reused
+};
 
 int Show(const Context& ctx, const std::string& file) {
-    int status = kOk;
-    const auto records = LoadMedia(ctx, file, status);
-    if (!records) {
+    TShowWriter writer(ctx, file);
+    const int status = writer.Read();
+    if (status == kFailed) {
+        // A line that ended the reading ends the output after the records
+        // before it; an unknown type or an unreadable file writes nothing.
+        writer.Flush();
         return status;
     }
-    std::string text;
-    const auto headings = Headings(records->type);
-    for (std::size_t i = 0; i < headings.size(); ++i) {
-        text += (i ? "\t" : "") + EscapeCell(Utf8(headings[i]));
-    }
-    text += "\n";
-    for (const auto& record : records->records) {
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            text += (i ? "\t" : "") + EscapeCell(Utf8(record[i]));
-        }
-        text += "\n";
-    }
-    ctx.out << text;
+    writer.Finish();
     return status;
 }
 
-int MediaToCsv(const Context& ctx, const std::string& in, const std::string& out) {
-    int status = kOk;
-    const auto records = LoadMedia(ctx, in, status);
-    if (!records) {
-        return status;
+// convert to CSV: the records as CSV rows, made as they are read and handed
+// to the file's writer in large pieces. A cell that is not code page 950
+// text is reported (after the reading's own messages, as a whole) and
+// nothing is written.
+class TCsvWriter final : public TMediaReader {
+public:
+    TCsvWriter(const Context& ctx, std::string file, TAtomicFileWriter* out)
+        : TMediaReader(ctx, std::move(file)), out_(out) {}
+
+    void Record(std::size_t line, std::span<const std::string_view> cells) override {
+        if (!headed_) {
+            Head();
+        }
+        // Room for the row however its cells come out (a byte makes at most
+        // four of UTF-8, doubled by quoting), so that plain cells are copied
+        // with no test of room.
+        std::size_t bytes = 0;
+        for (const std::string_view cell : cells) {
+            bytes += cell.size();
+        }
+        Room(bytes * 8 + cells.size() * 3 + 2);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0) {
+                csv_[at_++] = ',';
+            }
+            const std::string_view cell = cells[c];
+            // Copied as it stands, and kept when it is ASCII (its own UTF-8)
+            // with nothing to quote: most cells are.
+            char* const start = csv_.data() + at_;
+            char* o = start;
+            unsigned char special = 0;
+            for (const char ch : cell) {
+                *o++ = ch;
+                special |= kSpecial[static_cast<unsigned char>(ch)];
+            }
+            if (special == 0) {
+                at_ += cell.size();
+                continue;
+            }
+            OtherCell(line, c, cell);
+        }
+        csv_[at_++] = '\r';
+        csv_[at_++] = '\n';
+        if (at_ >= kOutputPiece) {
+            Hand();
+        }
     }
-    std::vector<std::string> utf8;
-    for (const auto& h : Headings(records->type)) {
-        utf8.push_back(Utf8(h));
+    // Hands the rest over (the header row at least).
+    void Finish() {
+        if (!headed_) {
+            Head();
+        }
+        Hand();
     }
-    std::string csv = "\xEF\xBB\xBF" + CsvRecord(utf8);
-    bool failed = false;
-    for (std::size_t r = 0; r < records->records.size(); ++r) {
-        utf8.clear();
-        const auto& record = records->records[r];
-        for (std::size_t c = 0; c < record.size(); ++c) {
-            std::size_t bad = 0;
-            if (!IsValidCp950(record[c], &bad)) {
-                ctx.err << in << ":" << records->lines[r] << ":" << c + 1
+    bool Failed() const { return failed_; }
+    std::string CellErrors() const { return cellErrors_.str(); }
+
+private:
+    // The bytes that keep a cell from being copied as it stands: those of
+    // Chinese text and those that call for quotes.
+    static constexpr std::array<unsigned char, 256> kSpecial = [] {
+        std::array<unsigned char, 256> special{};
+        for (int b = 0x80; b < 256; ++b) {
+            special[static_cast<std::size_t>(b)] = 1;
+        }
+        for (const char c : {',', '"', '\r', '\n'}) {
+            special[static_cast<unsigned char>(c)] = 1;
+        }
+        return special;
+    }();
+
+    // A cell to convert, and perhaps to quote. These are mostly the labels of
+    // coded fields, a few per column, whose CSV texts are kept.
+    void OtherCell(std::size_t line, std::size_t column, std::string_view cell) {
+        std::array<TKnownCell, kKnownPerColumn>& known = known_[column % known_.size()];
+        const std::uint64_t key = KeyOf(cell);
+        for (const TKnownCell& k : known) {
+            if (k.key == key && k.cp950.size() == cell.size() && (cell.size() <= 8 || k.cp950 == cell)) {
+                Put(k.csv);
+                return;
+            }
+        }
+        utf8_.clear();
+        field_.clear();
+        const std::size_t bad = AppendCp950AsUtf8(cell, utf8_);
+        AppendCsvField(utf8_, field_);
+        Put(field_);
+        if (bad != std::string_view::npos) {
+            cellErrors_ << File() << ":" << line << ":" << column + 1
                         << ": bytes that are not code page 950 text (at byte " << bad + 1
                         << " of the cell)\n";
-                failed = true;
-            }
-            utf8.push_back(Utf8(record[c]));
+            failed_ = true;
+            return;
         }
-        csv += CsvRecord(utf8);
+        TKnownCell& slot = known[next_[column % known_.size()]++ % kKnownPerColumn];
+        slot.key = key;
+        slot.cp950.assign(cell);
+        slot.csv = field_;
     }
-    if (failed) {
+    void Head() {
+        headed_ = true;
+        field_ = "\xEF\xBB\xBF";
+        const auto headings = Headings(Type());
+        for (std::size_t c = 0; c < headings.size(); ++c) {
+            if (c > 0) {
+                field_ += ',';
+            }
+            AppendCsvField(Utf8(headings[c]), field_);
+        }
+        field_ += "\r\n";
+        Room(field_.size());
+        Put(field_);
+    }
+    // The CSV is written by position into csv_, whose size is its room.
+    void Room(std::size_t bytes) {
+        if (at_ + bytes > csv_.size()) {
+            csv_.resize(std::max(at_ + bytes, kOutputPiece + (kOutputPiece >> 4)));
+        }
+    }
+    void Put(std::string_view text) {
+        std::memcpy(csv_.data() + at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    // Once a cell has failed nothing will be written: the rows are only
+    // checked from then on.
+    void Hand() {
+        csv_.resize(at_);
+        if (!failed_ && out_) {
+            out_->Put(csv_);
+        }
+        csv_.clear();
+        at_ = 0;
+    }
+    // A known cell's first eight bytes (zeros after a shorter one) and its
+    // size tell it from the others before its bytes are compared; a cell
+    // that comes here is never empty, so a slot never used matches nothing.
+    struct TKnownCell {
+        std::uint64_t key = 0;
+        std::string cp950, csv;
+    };
+    static std::uint64_t KeyOf(std::string_view cell) {
+        std::uint64_t key = 0;
+        std::memcpy(&key, cell.data(), std::min<std::size_t>(cell.size(), 8));
+        return key;
+    }
+    static constexpr std::size_t kKnownPerColumn = 16;
+    std::array<std::array<TKnownCell, kKnownPerColumn>, 32> known_; // by column
+    std::array<std::size_t, 32> next_{};                            // the slot a new text takes
+    TAtomicFileWriter* out_;
+    bool headed_ = false;
+    bool failed_ = false;
+    std::string csv_;
+    std::size_t at_ = 0; // the end of what csv_ holds
+    std::string utf8_;   // one cell's, reused
+    std::string field_;  // one cell's CSV, reused
+    std::ostringstream cellErrors_;
+};
+
+int MediaToCsv(const Context& ctx, const std::string& in, const std::string& out) {
+    // The output is opened first and written while the input is read; a
+    // failure to open it is reported after the input's own messages.
+    TAtomicFileWriter file;
+    const auto openFailure = file.Open(out);
+    auto convert = [&](TAtomicFileWriter* into, bool quiet) {
+        TCsvWriter writer(ctx, in, into);
+        writer.SetQuiet(quiet);
+        int status = writer.Read();
+        if (status != kFailed && writer.Failed()) {
+            ctx.err << writer.CellErrors();
+            status = kFailed;
+        }
+        if (status != kFailed) {
+            writer.Finish();
+        }
+        return status;
+    };
+    int status = kOk;
+    if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
+        // The target is written in place, where a conversion that fails
+        // part-way could not be undone: the file is read once to check it
+        // before anything is written.
+        status = convert(nullptr, false);
+        if (status != kFailed && convert(&file, true) == kFailed) {
+            return kFailed; // the file changed between the two readings
+        }
+    } else {
+        status = convert(openFailure ? nullptr : &file, false);
+    }
+    if (status == kFailed) {
         return kFailed;
     }
-    if (const auto failure = WriteBytesAtomically(out, csv)) {
+    std::optional<TFileFailure> failure = openFailure;
+    if (!failure) {
+        failure = file.Commit();
+    }
+    if (failure) {
         ctx.err << out << ": " << FileErrorText(failure->error) << " (" << failure->detail << ")\n";
         return kFailed;
     }
     return status;
 }
+
+// The records of a media file, kept for the checks that compare a record with
+// those before it.
+class TStoredRecords final : public TMediaReader {
+public:
+    using TMediaReader::TMediaReader;
+    void Record(std::size_t line, std::span<const std::string_view> cells) override {
+        records.emplace_back(cells.begin(), cells.end());
+        lines.push_back(line);
+    }
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::size_t> lines;
+};
 
 int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out) {
     const auto type = TypeFor(ctx, out);
@@ -349,42 +611,57 @@ private:
     std::size_t count_ = 0;
 };
 
+// The gathered message of adding a record as a double click would load it
+// into its page's panel, against the records before it; empty when it
+// passes. Raises EConvertError when the loading does. Tran01 and Tran06 only.
+std::string CheckMessage(TRecordType type, std::span<const std::string_view> cells,
+                         const IRecordRows& earlier) {
+    if (type == TRecordType::Tran11) {
+        TTran11FieldRecord fields;
+        LoadTran11Row(cells, fields);
+        return CheckTran11Record(fields.CheckInput()).message;
+    }
+    if (PageOf(type) == PageOf(TRecordType::Tran06)) {
+        TTran06FieldRecord fields;
+        LoadTran06Row(cells, fields);
+        return CheckTran06Record(fields.CheckInput(TCheckMode::Adding), earlier).message;
+    }
+    TTran01FieldRecord fields;
+    LoadTran01Row(cells, fields);
+    return CheckTran01Record(fields.CheckInput(TCheckMode::Adding), earlier).message;
+}
+
 int Check(const Context& ctx, const std::string& file) {
-    int status = kOk;
-    const auto records = LoadMedia(ctx, file, status);
-    if (!records) {
+    TStoredRecords stored(ctx, file);
+    int status = stored.Read();
+    if (status == kFailed) {
         return status;
     }
-    if (records->type != TRecordType::Tran01) {
-        ctx.err << file << ": the checks of " << FileNameOf(records->type) << " are not supported yet\n";
-        return kFailed;
-    }
-    EarlierRecords earlier(records->records);
-    for (std::size_t r = 0; r < records->records.size(); ++r) {
-        const auto& cells = records->records[r];
+    EarlierRecords earlier(stored.records);
+    for (std::size_t r = 0; r < stored.records.size(); ++r) {
+        const auto& cells = stored.records[r];
         earlier.SetCount(r);
         std::vector<std::string_view> views(cells.begin(), cells.end());
-        TTran01FieldRecord fields;
+        std::string message;
         try {
-            LoadTran01Row(views, fields);
+            message = CheckMessage(stored.Type(), views, earlier);
         } catch (const EConvertError& e) {
-            ctx.err << file << ":" << records->lines[r] << ": " << Utf8(e.Message()) << "\n";
+            ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(e.Message()) << "\n";
             status = kSkipped;
             continue;
         }
-        const TTran01CheckResult result = CheckTran01Record(fields.CheckInput(TCheckMode::Adding), earlier);
-        if (result.ok) {
+        if (message.empty()) {
             continue;
         }
         status = kSkipped;
-        std::istringstream lines(result.message);
+        std::istringstream lines(message);
         std::string line;
         while (std::getline(lines, line)) {
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
             if (!line.empty()) {
-                ctx.err << file << ":" << records->lines[r] << ": " << Utf8(line) << "\n";
+                ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(line) << "\n";
             }
         }
     }

@@ -29,6 +29,14 @@ THyperLinkLabel::THyperLinkLabel(TWinControl* parent) : TLabel(parent) {
     SetHandPointer(true);
 }
 
+void THyperLinkLabel::SetOwnedFont(TFont& owned, const TFont& font) {
+    // A copy that changes the font shows it through the font's own change
+    // notification; the label's font is put right here in any case, so that
+    // it is again a copy of the fitting link font.
+    owned.Assign(font);
+    UpdateLinkFont();
+}
+
 void THyperLinkLabel::UpdateLinkFont() {
     Font().Assign(mouseOver_ ? hoverLinkFont_ : visited_ ? visitedLinkFont_ : linkFont_);
 }

@@ -16,9 +16,11 @@ public:
     TFont& LinkFont() { return linkFont_; }
     TFont& HoverLinkFont() { return hoverLinkFont_; }
     TFont& VisitedLinkFont() { return visitedLinkFont_; }
-    void SetLinkFont(const TFont& font) { linkFont_.Assign(font); }
-    void SetHoverLinkFont(const TFont& font) { hoverLinkFont_.Assign(font); }
-    void SetVisitedLinkFont(const TFont& font) { visitedLinkFont_.Assign(font); }
+    // Each copies the font into the owned one, then shows the link font that
+    // fits the label's state, also when the copy changed nothing.
+    void SetLinkFont(const TFont& font) { SetOwnedFont(linkFont_, font); }
+    void SetHoverLinkFont(const TFont& font) { SetOwnedFont(hoverLinkFont_, font); }
+    void SetVisitedLinkFont(const TFont& font) { SetOwnedFont(visitedLinkFont_, font); }
 
     const std::string& HyperLink() const { return hyperLink_; }
     // A new link clears Visited; an empty caption shows the link.
@@ -40,6 +42,7 @@ public:
     static const std::string& DefaultLink();
 
 private:
+    void SetOwnedFont(TFont& owned, const TFont& font);
     void UpdateLinkFont();
     TFont hoverLinkFont_;
     std::string hyperLink_;

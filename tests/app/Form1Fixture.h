@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "UiDriver.h"
 #include "app/Form1.h"
+#include "text/Literal.h"
 #include "toolkit/Application.h"
 #include "toolkit/ScriptedDialogs.h"
 
 namespace norvalt::test {
+
+using namespace norvalt::literals;
 
 // A real main window on the offscreen platform with scripted dialogs.
 class Form1Test : public testing::Test {
@@ -35,6 +39,42 @@ protected:
         }
     }
     void ClickTab(int index) { form->PageControl1.ClickTab(index); }
+    // Picks a list item by its text, as the user does.
+    void Pick(TComboBox& list, const std::string& item) {
+        const auto& items = list.Items();
+        const auto it = std::find(items.begin(), items.end(), item);
+        ASSERT_NE(it, items.end());
+        PickItem(list.Widget(), static_cast<int>(it - items.begin()));
+    }
+    // Types UTF-8 text over an edit's text.
+    void Type(TEdit& edit, const std::string& utf8) {
+        edit.SetFocus();
+        Settle();
+        edit.SelectAll();
+        TypeText(edit, utf8);
+    }
+    // Types an amount and leaves the control for the next one.
+    void TypeAmount(TCurrencyEdit& edit, const std::string& text, TControl& next) {
+        edit.SetFocus();
+        Settle();
+        TypeText(edit, text);
+        next.SetFocus();
+        Settle();
+    }
+    // The checks' boxes, captioned 錯誤.
+    std::vector<std::string> ErrorBoxes() const {
+        std::vector<std::string> texts;
+        for (const auto& s : dialogs.ShownBoxes()) {
+            if (s.kind == ScriptedDialogs::Kind::MessageBox && s.caption == u8"錯誤"_b5) {
+                texts.push_back(s.text);
+            }
+        }
+        return texts;
+    }
+    void DoubleClickCell(int col, int row) {
+        const TRect cell = Grid().CellRect(col, row);
+        DoubleClick(InputWidget(Grid()), cell.Left + 5, cell.Top + 5);
+    }
     std::vector<std::string> Questions() const { return dialogs.Texts(ScriptedDialogs::Kind::MessageBox); }
 
     ScriptedDialogs dialogs;

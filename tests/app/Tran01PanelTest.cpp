@@ -13,24 +13,8 @@ namespace {
 class Tran01PanelTest : public Form1Test {
 protected:
     TTran01Panel& P() { return form->Tran01; }
-    void Pick(TComboBox& list, const std::string& item) {
-        const auto& items = list.Items();
-        const auto it = std::find(items.begin(), items.end(), item);
-        ASSERT_NE(it, items.end());
-        PickItem(list.Widget(), static_cast<int>(it - items.begin()));
-    }
-    void Type(TEdit& edit, const std::string& utf8) {
-        edit.SetFocus();
-        Settle();
-        edit.SelectAll();
-        TypeText(edit, utf8);
-    }
     void TypeAmount(TCurrencyEdit& edit, const std::string& text) {
-        edit.SetFocus();
-        Settle();
-        TypeText(edit, text);
-        P().Tran01_BrokerIDEdt.SetFocus();
-        Settle();
+        Form1Test::TypeAmount(edit, text, P().Tran01_BrokerIDEdt);
     }
     // A valid 買賣斷 record typed as the user would.
     void TypeOutright(const std::string& seq = "A0001") {
@@ -59,15 +43,6 @@ protected:
         TypeAmount(P().Tran01_TotalDealGCEdt, "100");
         TypeAmount(P().Tran01_TotalDealCCEdt, "100");
         Type(P().Tran01_TotalDealCountEdt, "1");
-    }
-    std::vector<std::string> ErrorBoxes() const {
-        std::vector<std::string> texts;
-        for (const auto& s : dialogs.ShownBoxes()) {
-            if (s.kind == ScriptedDialogs::Kind::MessageBox && s.caption == u8"錯誤"_b5) {
-                texts.push_back(s.text);
-            }
-        }
-        return texts;
     }
     std::filesystem::path TempFile(const std::string& name) {
         return std::filesystem::temp_directory_path() /

@@ -22,18 +22,8 @@ protected:
         ClickTab(2);
     }
     TTran11Panel& P() { return form->Tran11; }
-    void Type(TEdit& edit, const std::string& utf8) {
-        edit.SetFocus();
-        Settle();
-        edit.SelectAll();
-        TypeText(edit, utf8);
-    }
     void TypeAmount(TCurrencyEdit& edit, const std::string& text) {
-        edit.SetFocus();
-        Settle();
-        TypeText(edit, text);
-        P().edtBrokerIDT11.SetFocus();
-        Settle();
+        Form1Test::TypeAmount(edit, text, P().edtBrokerIDT11);
     }
     // A valid code-1 record typed as the user would.
     void TypeRecord(const std::string& bond = "A91104", const std::string& rate = "3.5") {

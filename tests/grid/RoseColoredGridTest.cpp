@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
 #include "UiDriver.h"
 #include "grid/RoseColoredGrid.h"
 #include "text/Exception.h"
@@ -225,6 +231,138 @@ TEST_F(GridModelTest, InsertingAndMovingColumnsCarryTheirRecords) {
     EXPECT_EQ(grid.CellAlignment(5, 1), taCenter);
     EXPECT_EQ(grid.HintCell(5, 3), "hint");
     EXPECT_EQ(grid.Col(), 3) << "the current column follows the move";
+}
+
+// Row heights and column widths travel with their row or column through the
+// structural operations, as the toolkit's own move carries them; the new row
+// or column has the default size.
+TEST_F(GridModelTest, StructuralOperationsCarryRowHeightsAndColumnWidths) {
+    struct Case {
+        const char* name;
+        std::function<void(TRoseColoredGrid&)> act;
+        std::vector<int> heights;         // of every row afterwards; 0 for the default height
+        std::vector<int> widths;          // of every column afterwards; 0 for the default width
+        std::vector<std::string> column0; // the texts of column 0
+        std::vector<std::string> row0;    // the texts of row 0
+    };
+    const std::vector<std::string> row0 = {"0,0", "1,0", "2,0", "3,0", "4,0"};
+    const std::vector<std::string> column0 = {"0,0", "0,1", "0,2", "0,3", "0,4", "0,5"};
+    const Case cases[] = {
+        {"InsertRow",
+         [](auto& g) { g.InsertRow(2); },
+         {30, 31, 0, 32, 33, 34, 35},
+         {50, 60, 70, 80, 90},
+         {"0,0", "0,1", "", "0,2", "0,3", "0,4", "0,5"},
+         row0},
+        {"InsertRow below the last",
+         [](auto& g) { g.InsertRow(5); },
+         {30, 31, 32, 33, 34, 0, 35},
+         {50, 60, 70, 80, 90},
+         {"0,0", "0,1", "0,2", "0,3", "0,4", "", "0,5"},
+         row0},
+        {"DeleteRow",
+         [](auto& g) { g.DeleteRow(2); },
+         {30, 31, 33, 34, 35},
+         {50, 60, 70, 80, 90},
+         {"0,0", "0,1", "0,3", "0,4", "0,5"},
+         row0},
+        {"DeleteRow of the first record",
+         [](auto& g) { g.DeleteRow(1); },
+         {30, 32, 33, 34, 35},
+         {50, 60, 70, 80, 90},
+         {"0,0", "0,2", "0,3", "0,4", "0,5"},
+         row0},
+        {"InsertCol",
+         [](auto& g) { g.InsertCol(2); },
+         {30, 31, 32, 33, 34, 35},
+         {50, 60, 0, 70, 80, 90},
+         column0,
+         {"0,0", "1,0", "", "2,0", "3,0", "4,0"}},
+        {"InsertCol at a fixed column inserts after it",
+         [](auto& g) { g.InsertCol(0); },
+         {30, 31, 32, 33, 34, 35},
+         {50, 0, 60, 70, 80, 90},
+         column0,
+         {"0,0", "", "1,0", "2,0", "3,0", "4,0"}},
+    };
+    for (const Case& c : cases) {
+        TForm f;
+        f.SetClientSize(500, 300);
+        TRoseColoredGrid g(&f);
+        g.SetColCount(5);
+        g.SetRowCount(6);
+        for (int r = 0; r < 6; ++r) {
+            g.SetRowHeights(r, 30 + r);
+            for (int col = 0; col < 5; ++col) {
+                g.SetCells(col, r, std::to_string(col) + "," + std::to_string(r));
+            }
+        }
+        for (int col = 0; col < 5; ++col) {
+            g.SetColWidths(col, 50 + 10 * col);
+        }
+        c.act(g);
+        std::vector<int> heights, widths;
+        std::vector<std::string> texts0, textsRow0;
+        for (int r = 0; r < g.RowCount(); ++r) {
+            heights.push_back(g.RowHeights(r) == g.DefaultRowHeight() ? 0 : g.RowHeights(r));
+            texts0.push_back(g.Cells(0, r));
+        }
+        for (int col = 0; col < g.ColCount(); ++col) {
+            widths.push_back(g.ColWidths(col) == g.DefaultColWidth() ? 0 : g.ColWidths(col));
+            textsRow0.push_back(g.Cells(col, 0));
+        }
+        EXPECT_EQ(heights, c.heights) << c.name;
+        EXPECT_EQ(widths, c.widths) << c.name;
+        EXPECT_EQ(texts0, c.column0) << c.name;
+        EXPECT_EQ(textsRow0, c.row0) << c.name;
+    }
+}
+
+// A font has no colour in Qt, so a change of only the colour of the grid's
+// Font must itself ask for the repaint of the normal cells.
+TEST_F(GridModelTest, ChangingOnlyTheColourOfTheGridsFontRepaintsTheNormalCells) {
+    test::ShowActive(form);
+    int normalCellsPainted = 0;
+    grid.OnDrawCell = [&](int col, int row, const TRect&, TGridDrawState) {
+        if (!grid.IsFixedCell(col, row)) {
+            ++normalCellsPainted;
+        }
+    };
+    // Waits for the paints that follow, as the event loop would run them.
+    auto paints = [] {
+        test::Settle();
+        QTest::qWait(20);
+        test::Settle();
+    };
+    paints();
+    normalCellsPainted = 0;
+    paints();
+    ASSERT_EQ(normalCellsPainted, 0) << "nothing repaints by itself";
+    grid.Invalidate();
+    paints();
+    ASSERT_GT(normalCellsPainted, 0) << "a repaint request paints the normal cells";
+
+    normalCellsPainted = 0;
+    grid.Font().SetColor(clRed);
+    paints();
+    EXPECT_GT(normalCellsPainted, 0) << "the colour change repaints";
+
+    normalCellsPainted = 0;
+    grid.Font().SetColor(clRed);
+    paints();
+    EXPECT_EQ(normalCellsPainted, 0) << "setting the colour it has is no change";
+
+    // What is painted is the new colour: the text of a normal cell is red.
+    const QImage image = test::Grab(test::InputWidget(grid));
+    const TRect r = grid.CellRect(1, 1);
+    int red = 0;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        for (int x = r.Left; x < r.Right; ++x) {
+            const TColor p = test::PixelColor(image, x, y);
+            red += (p & 0xFF) > 150 && ((p >> 8) & 0xFF) < 100 && ((p >> 16) & 0xFF) < 100;
+        }
+    }
+    EXPECT_GT(red, 3);
 }
 
 TEST_F(GridModelTest, AStructuralChangeBelowTheEditorHidesAndShowsItAgain) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestFiles.h"
 #include "media/CodeTable.h"
@@ -210,6 +213,11 @@ std::string WorkedLine() {
 }
 
 using TTran01Cells = std::vector<std::string>;
+// Expected cells are written as arrays: Clang 14 cannot compile a list of
+// literals mixed with converted ones as a vector's initializer list.
+template <std::size_t N> std::vector<std::string> Expected(const std::array<std::string, N>& cells) {
+    return {cells.begin(), cells.end()};
+}
 constexpr std::size_t kTran01LineLength = 121;
 
 // A line's cells as texts; false when the line was refused.
@@ -234,26 +242,26 @@ TEST(Tran01Layout, TheWorkedLineGivesItsCellsAndTheCellsGiveItBack) {
     ASSERT_EQ(line.size(), kTran01LineLength);
     TTran01Cells cells;
     ASSERT_TRUE(ParseTran01(line, cells));
-    const TTran01Cells expected = {"1234",
-                                   "1100923",
-                                   "A0001",
-                                   u8"自營"_b5,
-                                   "A123456789",
-                                   u8"買"_b5,
-                                   u8"買賣斷"_b5,
-                                   "A91104 ",
-                                   "--",
-                                   "1.2345",
-                                   "1.1",
-                                   "1.15",
-                                   "1234567.89",
-                                   "1000000",
-                                   "12",
-                                   u8"債券自營商(銀行)"_b5,
-                                   "--",
-                                   "0",
-                                   "0"};
-    EXPECT_EQ(cells, expected);
+    const std::array<std::string, 19> expected = {"1234",
+                                                  "1100923",
+                                                  "A0001",
+                                                  u8"自營"_b5,
+                                                  "A123456789",
+                                                  u8"買"_b5,
+                                                  u8"買賣斷"_b5,
+                                                  "A91104 ",
+                                                  "--",
+                                                  "1.2345",
+                                                  "1.1",
+                                                  "1.15",
+                                                  "1234567.89",
+                                                  "1000000",
+                                                  "12",
+                                                  u8"債券自營商(銀行)"_b5,
+                                                  "--",
+                                                  "0",
+                                                  "0"};
+    EXPECT_EQ(cells, Expected(expected));
     std::vector<std::string_view> views(cells.begin(), cells.end());
     EXPECT_EQ(FormatTran01(views), line);
 }
@@ -473,7 +481,7 @@ TEST(Tran06Layout, TheWorkedLineGivesItsCellsAndTheCellsGiveItBack) {
     ASSERT_EQ(line.size(), 121u);
     std::vector<std::string> cells;
     ASSERT_TRUE(ParseTran06(line, cells));
-    const std::vector<std::string> expected = {
+    const std::array<std::string, 22> expected = {
         "1234",
         "1100923",
         "A0001",
@@ -496,7 +504,7 @@ TEST(Tran06Layout, TheWorkedLineGivesItsCellsAndTheCellsGiveItBack) {
         u8"使用集保帳號撥轉"_b5,
         u8"未使用集保帳號撥轉"_b5,
         u8"除1、2以外匯入資金未辦理新台幣結匯之大陸地區法人、團體、其他機構或其餘第三地區投資之公司"_b5};
-    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(cells, Expected(expected));
     const std::vector<std::string_view> views(cells.begin(), cells.end());
     EXPECT_EQ(Tran06Layout().Format(views), line);
     EXPECT_EQ(Tran06Layout().Headings().size(), 22u);
@@ -718,19 +726,87 @@ TEST_F(TempDir, AtomicWriteReplacesTheFileWholeOrNotAtAll) {
     EXPECT_FALSE(WriteLinesAtomically(target, {}));
     EXPECT_EQ(Read(target), "");
 
-    EXPECT_FALSE(WriteLinesAtomically(target, {"old"}));
-    ::chmod(dir.c_str(), 0500); // no new file can be made beside the target
-    const auto failure = WriteLinesAtomically(target, {"new"});
-    ::chmod(dir.c_str(), 0700);
-    if (::geteuid() != 0) { // root writes anywhere
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->error, TFileError::NoPermission);
-        EXPECT_EQ(Read(target), "old\r\n");
-    }
     const auto intoFolder = WriteLinesAtomically(dir, {"x"});
     ASSERT_TRUE(intoFolder);
     EXPECT_EQ(intoFolder->error, TFileError::IsFolder);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file is left";
+}
+
+mode_t ModeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+ino_t InodeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_ino;
+}
+
+TEST_F(TempDir, AReplacedFileKeepsItsPermissionBits) {
+    const auto target = dir / "tran01";
+    for (const mode_t mode : {0600, 0640, 0604, 0755, 0444}) {
+        EXPECT_FALSE(WriteLinesAtomically(target, {"old"}));
+        ::chmod(target.c_str(), mode);
+        const ino_t before = InodeOf(target);
+        EXPECT_FALSE(WriteLinesAtomically(target, {"new"})) << std::oct << mode;
+        EXPECT_EQ(Read(target), "new\r\n");
+        EXPECT_NE(InodeOf(target), before) << "replaced through a new file";
+        EXPECT_EQ(ModeOf(target), mode) << std::oct << mode;
+        std::filesystem::remove(target);
+    }
+}
+
+// When the folder allows no new file beside the target, a target that can be
+// written is written in place (keeping its inode and permission bits); one
+// that cannot be written, or a target that does not exist, is refused.
+TEST_F(TempDir, AWritableFileInAFolderThatAllowsNoNewFileIsWrittenInPlace) {
+    const auto target = dir / "tran01";
+    const auto readOnly = dir / "tran06";
+    EXPECT_FALSE(WriteLinesAtomically(target, {std::string(300, 'o'), "old"}));
+    EXPECT_FALSE(WriteLinesAtomically(readOnly, {"old"}));
+    ::chmod(target.c_str(), 0640);
+    ::chmod(readOnly.c_str(), 0444);
+    const ino_t inode = InodeOf(target);
+    ::chmod(dir.c_str(), 0500);
+    {
+        test::TPermissionBitsCount bitsCount;
+        // The folder really refuses a new file to this thread.
+        const int probe = ::open((dir / "probe").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        EXPECT_EQ(probe, -1) << "the test cannot take the right to write anywhere";
+        if (probe >= 0) {
+            ::close(probe);
+        }
+
+        EXPECT_FALSE(WriteLinesAtomically(target, {"new"}));
+        EXPECT_EQ(Read(target), "new\r\n") << "the longer old content is cut";
+
+        // Many pieces, through the writer's helper thread.
+        const std::string big(5 << 20, 'x');
+        EXPECT_FALSE(WriteBytesAtomically(target, big));
+        EXPECT_TRUE(Read(target) == big);
+
+        // Whatever stops the bytes before the first piece is written leaves
+        // the target as it was.
+        EXPECT_THROW(
+            WriteAtomically(target, [](std::string&) -> bool { throw EConvertError::NotAFloat("x"); }),
+            EConvertError);
+        EXPECT_TRUE(Read(target) == big);
+
+        const auto refused = WriteLinesAtomically(readOnly, {"new"});
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->error, TFileError::NoPermission);
+        const auto missing = WriteLinesAtomically(dir / "tran11", {"new"});
+        ASSERT_TRUE(missing);
+        EXPECT_EQ(missing->error, TFileError::NoPermission);
+    }
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_EQ(InodeOf(target), inode) << "written in place, not replaced";
+    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(Read(readOnly), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "tran11"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no temporary file is left";
 }
 
 TEST_F(TempDir, AWriteThatFailsPartWayLeavesTheOldFile) {

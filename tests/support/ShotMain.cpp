@@ -1,7 +1,8 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
-// [start|loaded|focus-button|focus-grid|tran06|tran11|tran11-shown|tran11-adding|gallery]
-//   loaded: examples/tran01 imported and its third record double-clicked.
+//   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|gallery]
+//   loaded: examples/tran01 imported and its third record double-clicked;
+//   tran06-loaded: examples/tran06e imported and its fourth record double-clicked.
 //   gallery: not the window but the record grid's painting (GridGallery.h).
 #include <QApplication>
 #include <QImage>
@@ -20,10 +21,8 @@ using namespace norvalt;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(
-            stderr,
-            "usage: norvalt-shot OUT.png "
-            "[start|loaded|focus-button|focus-grid|tran06|tran11|tran11-shown|tran11-adding|gallery]\n");
+        std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
+                             "tran06-loaded|tran11|tran11-shown|tran11-adding|gallery]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -41,10 +40,16 @@ int main(int argc, char** argv) {
     TForm1 form;
     test::ShowActive(form);
     test::Settle();
-    if (scenario == "loaded") {
-        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
-        form.LoadBtn_Tran01.Click();
-        const TRect cell = form.DataGrid.CellRect(4, 3);
+    if (scenario == "loaded" || scenario == "tran06-loaded") {
+        const bool tran06 = scenario == "tran06-loaded";
+        if (tran06) {
+            form.PageControl1.ClickTab(1);
+        }
+        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" /
+                          (tran06 ? "tran06e" : "tran01"));
+        (tran06 ? form.LoadBtn_Tran06 : form.LoadBtn_Tran01).Click();
+        // The fourth Tran06E record has the longest 陸資身分識別碼 label.
+        const TRect cell = form.DataGrid.CellRect(4, tran06 ? 4 : 3);
         test::DoubleClick(test::InputWidget(form.DataGrid), cell.Left + 5, cell.Top + 5);
     } else if (scenario == "focus-button") {
         form.LoadBtn_Tran01.SetFocus();

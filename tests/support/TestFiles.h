@@ -1,12 +1,16 @@
 #pragma once
 
-// Files for tests: Tran01 and Tran06 lines built from their fields, and a
-// temporary folder that removes itself.
+// Files for tests: Tran01 and Tran06 lines built from their fields, a
+// temporary folder that removes itself, and permission bits that count for
+// root too.
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <linux/capability.h>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace norvalt::test {
 
@@ -74,6 +78,37 @@ public:
 
 private:
     std::filesystem::path dir_;
+};
+
+// Takes from this thread, while it lives, the capabilities by which root
+// writes where the permission bits say no, so that the bits of a folder and
+// of a file count for the tests (which run as root) as they do for any other
+// user. Threads started meanwhile inherit the loss; a user without these
+// capabilities loses nothing.
+class TPermissionBitsCount {
+public:
+    TPermissionBitsCount() {
+        ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+        if (!ok_) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &=
+            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~TPermissionBitsCount() {
+        if (ok_) {
+            ::syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    TPermissionBitsCount(const TPermissionBitsCount&) = delete;
+    TPermissionBitsCount& operator=(const TPermissionBitsCount&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = false;
 };
 
 } // namespace norvalt::test

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <iconv.h>
+
 #include <limits>
 
 #include "text/Cp950.h"
@@ -38,6 +42,87 @@ TEST(Cp950, UnmappableCharacterIsRefusedAndBadBytesAreMarked) {
                           "B"),
               "A\xEF\xBF\xBD"
               "B");
+}
+
+// The converter's own answer, as the conversion used to ask it text by text:
+// what decodes, and U+FFFD for each byte at which decoding stops; *firstStop
+// is where it first stopped, or npos.
+std::string Cp950ToUtf8ByIconv(std::string_view cp950, std::size_t* firstStop = nullptr) {
+    iconv_t cd = iconv_open("UTF-8", "CP950");
+    const std::size_t total = cp950.size();
+    if (firstStop) {
+        *firstStop = std::string_view::npos;
+    }
+    std::string out;
+    char buffer[256];
+    while (!cp950.empty()) {
+        char* src = const_cast<char*>(cp950.data());
+        std::size_t srcLeft = cp950.size();
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        cp950 = std::string_view(src, srcLeft);
+        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            if (firstStop && *firstStop == std::string_view::npos) {
+                *firstStop = total - cp950.size();
+            }
+            out += "\xEF\xBF\xBD";
+            cp950.remove_prefix(1);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+// The table decodes every byte and every pair of bytes as the converter does,
+// so any text decodes the same (the code page holds no longer characters).
+TEST(Cp950, TheDecodingTableAgreesWithTheConverterOnEveryByteAndPair) {
+    std::size_t differ = 0, characters = 0;
+    for (int a = 0; a < 256; ++a) {
+        const char one[1] = {static_cast<char>(a)};
+        if (Cp950ToUtf8(std::string_view(one, 1)) != Cp950ToUtf8ByIconv(std::string_view(one, 1))) {
+            ++differ;
+        }
+        for (int b = 0; b < 256; ++b) {
+            const char two[2] = {static_cast<char>(a), static_cast<char>(b)};
+            const std::string_view text(two, 2);
+            std::size_t stop = 0;
+            const std::string expected = Cp950ToUtf8ByIconv(text, &stop);
+            characters += a >= 0x80 && stop == std::string_view::npos;
+            std::size_t bad = 99;
+            const bool valid = IsValidCp950(text, &bad);
+            std::string appended = "x";
+            const std::size_t appendedBad = AppendCp950AsUtf8(text, appended);
+            if (Cp950ToUtf8(text) != expected || appended != "x" + expected ||
+                valid != (stop == std::string_view::npos) || appendedBad != stop || (!valid && bad != stop)) {
+                ++differ;
+                ADD_FAILURE() << std::hex << a << " " << b;
+                if (differ > 10) {
+                    return;
+                }
+            }
+        }
+    }
+    EXPECT_GT(characters, 13000u) << "the code page's two-byte characters";
+    EXPECT_EQ(differ, 0u);
+    // Longer texts, with bytes that do not decode among characters that do.
+    std::uint64_t x = 88172645463325252ull;
+    auto next = [&] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    const std::string pieces[] = {"A",    " ",  "\xA5\xE6", "\xFF",     "\x80",
+                                  "\xA4", "\\", "\xB3\x5C", "\xF9\xFE", "\xC6\xA1"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        for (std::uint64_t k = next() % 12; k > 0; --k) {
+            text += pieces[next() % std::size(pieces)];
+        }
+        EXPECT_EQ(Cp950ToUtf8(text), Cp950ToUtf8ByIconv(text)) << text;
+    }
 }
 
 struct NumberCase {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
+#include <sys/stat.h>
 
 #include "TestFiles.h"
+#include "media/RecordLayout.h"
 #include "text/Cp950.h"
 #include "tools/Csv.h"
 #include "tools/MediaTool.h"
@@ -145,6 +150,79 @@ TEST_F(MediaToolTest, CheckReportsEveryMessageWithItsLine) {
     EXPECT_EQ(Run({"check", Write("tran01", Line() + "\r\n")}), 0) << err;
 }
 
+// Tran06 and Tran06E files go the same ways as Tran01 files, with their own
+// 22 headings and checks.
+TEST_F(MediaToolTest, Tran06FilesAreShownConvertedAndChecked) {
+    const std::string example = std::string(NORVALT_SOURCE_DIR) + "/examples/tran06e";
+    EXPECT_EQ(Run({"show", example}), 0) << err;
+    std::istringstream lines(out);
+    std::string headings, first;
+    std::getline(lines, headings);
+    std::getline(lines, first);
+    EXPECT_EQ(std::count(headings.begin(), headings.end(), '\t'), 21);
+    EXPECT_EQ(headings.substr(headings.rfind('\t') + 1), "陸資身分識別碼");
+    EXPECT_NE(first.find("\t1234567\t9A01\t7654321\t使用集保帳號撥轉\t使用集保帳號撥轉\t"), std::string::npos)
+        << first;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 13);
+
+    ASSERT_EQ(Run({"convert", example, Path("e.csv")}), 0) << err;
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(Run({"convert", Path("e.csv"), Path("out/tran06")}), 0) << err;
+    EXPECT_EQ(Read(Path("out/tran06")), Read(example));
+    EXPECT_EQ(Run({"check", example}), 0) << err;
+
+    // A Tran01 CSV is not a Tran06 one.
+    ASSERT_EQ(Run({"convert", Write("tran01", Line() + "\r\n"), Path("t.csv")}), 0);
+    EXPECT_EQ(Run({"convert", Path("t.csv"), Path("out/tran06e")}), 2);
+    EXPECT_EQ(err.rfind(Path("t.csv") + ":1:17:", 0), 0u) << err;
+
+    auto line = [](const std::string& seq, const std::string& date) {
+        test::TTran06LineParts parts;
+        parts.shared.seq = seq;
+        parts.shared.date = date;
+        return test::Tran06Line(parts);
+    };
+    const std::string file = Write("Tran06", line("0A0001", "1100923") + "\r\n" + line("000002", "1100230") +
+                                                 "\r\n" + line("0A0001", "1100923") + "\r\n");
+    EXPECT_EQ(Run({"check", file}), 1);
+    EXPECT_EQ(err, file + ":2: 成交日期錯誤\n" + file + ":3: 「序號」不可重複\n");
+}
+
+// Tran11 files go the same ways, with their 7 headings; the check loads each
+// record as a double click would, so a code-3 record's zero rate shows as
+// 0.0000 and fails the code-3 rule, as it does on the panel.
+TEST_F(MediaToolTest, Tran11FilesAreShownConvertedAndChecked) {
+    const std::string example = std::string(NORVALT_SOURCE_DIR) + "/examples/tran11";
+    EXPECT_EQ(Run({"show", example}), 0) << err;
+    std::istringstream lines(out);
+    std::string headings, first;
+    std::getline(lines, headings);
+    std::getline(lines, first);
+    EXPECT_EQ(headings, "證券商代號\t債券代號\t交易類別\t成交日期\t面額(元)\t金額(元)\t成交殖利率/百元價");
+    EXPECT_EQ(first, "9800\tA12101\t1\t1110315\t100000000\t99850000\t1.25");
+
+    ASSERT_EQ(Run({"convert", example, Path("t11.csv")}), 0) << err;
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(Run({"convert", Path("t11.csv"), Path("out/tran11")}), 0) << err;
+    EXPECT_EQ(Read(Path("out/tran11")), Read(example));
+
+    const std::string rule = "交易類別為3時,成交殖利率(百元價)需填0000000";
+    EXPECT_EQ(Run({"check", example}), 1);
+    EXPECT_EQ(err, example + ":3: " + rule + "\n" + example + ":6: " + rule + "\n" + example +
+                       ":10: " + rule + "\n");
+
+    const std::string good = "9800A91104 11100924"
+                             "00000000123450"
+                             "00000000000000"
+                             "0035000";
+    std::string badType = good;
+    badType[11] = 'X';
+    const std::string file = Write("tran11", badType + "\r\n" + good + "\r\n");
+    EXPECT_EQ(Run({"check", file}), 1);
+    EXPECT_EQ(err, file + ":1: 'X' is not a valid integer value\n")
+        << "the check goes on with the next record";
+}
+
 TEST_F(MediaToolTest, ExitStatuses) {
     EXPECT_EQ(Run({}), 2);
     EXPECT_EQ(Run({"show"}), 2);
@@ -155,13 +233,144 @@ TEST_F(MediaToolTest, ExitStatuses) {
     EXPECT_EQ(Run({"show", Write("trades.dat", Line() + "\r\n")}), 2) << "unknown type";
     EXPECT_EQ(Run({"--type", "TRAN01", "show", Path("trades.dat")}), 0) << err;
     EXPECT_EQ(Run({"show", Write("tran11", "")}), 0) << err;
-    EXPECT_EQ(Run({"--type", "tran11", "show", Path("trades.dat")}), 1) << "a 121-byte line is no Tran11 record";
+    EXPECT_EQ(Run({"--type", "tran11", "show", Path("trades.dat")}), 1)
+        << "a 121-byte line is no Tran11 record";
     EXPECT_EQ(Run({"--type", "x", "show", Path("trades.dat")}), 2);
     std::string bad = Line();
     bad.replace(59, 14, std::string(14, ' '));
     EXPECT_EQ(Run({"show", Write("tran01", Line() + "\r\n" + bad + "\r\n")}), 2);
     EXPECT_EQ(err, Path("tran01") + ":2: '              ' is not a valid floating point value\n");
     EXPECT_EQ(Run({"convert", Path("a.csv"), Path("b.csv")}), 2);
+}
+
+// Counts what is written into it, piece by piece.
+class TPieceCounter : public std::streambuf {
+public:
+    std::size_t pieces = 0;
+    std::size_t largest = 0;
+    std::string text;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        ++pieces;
+        largest = std::max(largest, static_cast<std::size_t>(n));
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) {
+            ++pieces;
+            text += traits_type::to_char_type(c);
+        }
+        return c;
+    }
+};
+
+// show hands its output on in pieces of a bounded size as it reads, so that
+// a large file costs no memory of its size.
+TEST_F(MediaToolTest, ShowWritesALargeFileInBoundedPiecesAsItReads) {
+    std::string media;
+    const std::size_t records = 20000;
+    for (std::size_t i = 0; i < records; ++i) {
+        char seq[7];
+        std::snprintf(seq, sizeof seq, "0%05zu", i % 100000);
+        media += Line(seq, "1100923", "0012345", i % 2 ? Utf8ToCp950("王小明    ") : "A123456789") + "\r\n";
+    }
+    const std::string file = Write("tran01", media);
+    TPieceCounter counter;
+    std::ostream o(&counter);
+    std::ostringstream e;
+    EXPECT_EQ(RunMediaTool({"show", file}, o, e), 0) << e.str();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(counter.text.begin(), counter.text.end(), '\n')),
+              records + 1);
+    EXPECT_NE(counter.text.find("\t00001\t"), std::string::npos);
+    EXPECT_NE(counter.text.find("\t王小明    \t"), std::string::npos);
+    EXPECT_GE(counter.pieces, 2u) << counter.text.size() << " bytes written at once";
+    EXPECT_LE(counter.largest, std::size_t{2} << 20);
+}
+
+// The fast way for plain cells and the general one for the others give the
+// texts the grid shows: tabs and backslashes escaped in show, commas and
+// quotes quoted in the CSV, Chinese as UTF-8.
+TEST_F(MediaToolTest, EveryCellComesOutAsTheGridShowsIt) {
+    const std::string pieces[] = {"A",       " ", "1", ",", "\"", "\\", "\t", Utf8ToCp950("王"),
+                                  "\xB3\x5C" /* 許 */};
+    std::uint64_t x = 88172645463325252ull;
+    auto next = [&] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    std::string media, shown, csv;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 300; ++i) {
+        std::string customer;
+        while (customer.size() < 10) {
+            const std::string& p = pieces[next() % std::size(pieces)];
+            if (customer.size() + p.size() <= 10) {
+                customer += p;
+            }
+        }
+        const std::string line = Line("000001", "1100923", "0012345", customer);
+        media += line + "\r\n";
+        TParsedRow row;
+        ASSERT_TRUE(Tran01Layout().Parse(line, row));
+        const auto cells = row.Cells();
+        std::vector<std::string> utf8;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::string text = Cp950ToUtf8(cells[c]);
+            std::string escaped;
+            for (const char ch : text) {
+                escaped += ch == '\t'   ? std::string("\\t")
+                           : ch == '\\' ? std::string("\\\\")
+                                        : std::string(1, ch);
+            }
+            shown += (c ? "\t" : "") + escaped;
+            utf8.push_back(text);
+        }
+        shown += "\n";
+        csv += CsvRecord(utf8);
+    }
+    const std::string file = Write("tran01", media);
+    ASSERT_EQ(Run({"show", file}), 0) << err;
+    EXPECT_EQ(out.substr(out.find('\n') + 1), shown);
+    ASSERT_EQ(Run({"convert", file, Path("t.csv")}), 0) << err;
+    const std::string written = Read(Path("t.csv"));
+    EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
+}
+
+// A CSV written into a folder that takes no new file goes into the existing
+// file in place, and only once the whole input is known to convert: a line
+// that stops the conversion leaves the file as it was.
+TEST_F(MediaToolTest, ConvertingIntoAFolderThatTakesNoNewFileWritesTheFileInPlace) {
+    const std::string good = Write("tran01", Line() + "\r\n");
+    std::string badNumber = Line("000002");
+    badNumber.replace(59, 14, std::string(14, ' '));
+    std::string many;
+    for (int i = 0; i < 20000; ++i) {
+        many += Line() + "\r\n";
+    }
+    std::filesystem::create_directory(dir / "bad");
+    const std::string bad = Write("bad/tran01", many + badNumber + "\r\n");
+    std::filesystem::create_directory(dir / "out");
+    const std::string target = Path("out/t.csv");
+    Write("out/t.csv", "old");
+    ::chmod((dir / "out").c_str(), 0500);
+    int convertedBad = -1, converted = -1;
+    {
+        test::TPermissionBitsCount bitsCount;
+        convertedBad = Run({"convert", bad, target});
+        EXPECT_EQ(Read(target), "old") << "nothing is written before the input is known to convert";
+        converted = Run({"convert", good, target});
+    }
+    ::chmod((dir / "out").c_str(), 0700);
+    EXPECT_EQ(convertedBad, 2);
+    EXPECT_EQ(converted, 0) << err;
+    const std::string csv = Read(target);
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
 }
 
 TEST(Csv, QuotesOnlyWhatNeedsIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -140,28 +141,30 @@ TEST(Tran06Check, RepeatedSequencesAreFoundByTheirKeyWhenAdding) {
 // sequence's first five characters, the customer trimmed, "--" accounts as one
 // blank, amounts as the control's edit text.
 TEST(Tran06Fields, AGridRowLoadsAsTheFieldsShowIt) {
-    std::vector<std::string> cells = {"9800",
-                                      "0991231",
-                                      "A00012",
-                                      u8"經紀"_b5,
-                                      " A12345   ",
-                                      u8"賣"_b5,
-                                      u8"附條件-到期"_b5,
-                                      "A91104 ",
-                                      "--",
-                                      "1.5",
-                                      "1",
-                                      "1.25",
-                                      "1234.50",
-                                      "100",
-                                      "3",
-                                      u8"陸資"_b5,
-                                      "--",
-                                      "--",
-                                      "--",
-                                      u8"使用集保帳號撥轉"_b5,
-                                      u8"未使用集保帳號撥轉"_b5,
-                                      "--"};
+    // An array rather than a vector: Clang 14 cannot compile such a list of
+    // literals mixed with converted ones as a vector's initializer list.
+    std::array<std::string, 22> cells = {"9800",
+                                         "0991231",
+                                         "A00012",
+                                         u8"經紀"_b5,
+                                         " A12345   ",
+                                         u8"賣"_b5,
+                                         u8"附條件-到期"_b5,
+                                         "A91104 ",
+                                         "--",
+                                         "1.5",
+                                         "1",
+                                         "1.25",
+                                         "1234.50",
+                                         "100",
+                                         "3",
+                                         u8"陸資"_b5,
+                                         "--",
+                                         "--",
+                                         "--",
+                                         u8"使用集保帳號撥轉"_b5,
+                                         u8"未使用集保帳號撥轉"_b5,
+                                         "--"};
     std::vector<std::string_view> views(cells.begin(), cells.end());
     TTran06FieldRecord record;
     LoadTran06Row(views, record);

@@ -108,6 +108,41 @@ TEST_F(HyperLinkLabelTest, EnterAndLeaveSwitchTheFonts) {
     EXPECT_EQ(label.Font().Color(), clGray);
 }
 
+// Setting one of the link fonts copies it and then shows the font that fits
+// the label's state, also when the copy changed nothing: the label's own font
+// goes back to being a copy of a link font.
+TEST_F(HyperLinkLabelTest, SettingALinkFontShowsTheFittingLinkFontAgain) {
+    struct Case {
+        const char* name;
+        void (THyperLinkLabel::*set)(const TFont&);
+        TFont& (THyperLinkLabel::*get)();
+    };
+    const Case cases[] = {
+        {"LinkFont", &THyperLinkLabel::SetLinkFont, &THyperLinkLabel::LinkFont},
+        {"HoverLinkFont", &THyperLinkLabel::SetHoverLinkFont, &THyperLinkLabel::HoverLinkFont},
+        {"VisitedLinkFont", &THyperLinkLabel::SetVisitedLinkFont, &THyperLinkLabel::VisitedLinkFont},
+    };
+    for (const Case& c : cases) {
+        THyperLinkLabel label(&form);
+        label.SetVisited(true);
+        Enter(label); // the hover font shows
+        Leave(label); // the visited font shows
+        const TFont showing = label.Font();
+        label.Font().SetColor(RGB(0, 128, 0));
+        const TFont same = (label.*c.get)();
+        (label.*c.set)(same);
+        EXPECT_EQ(label.Font().Color(), showing.Color()) << c.name << ": the same font set again";
+        EXPECT_EQ(label.Font(), showing) << c.name;
+
+        TFont bigger = (label.*c.get)();
+        bigger.SetHeight(-20);
+        (label.*c.set)(bigger);
+        EXPECT_EQ((label.*c.get)(), bigger) << c.name;
+        EXPECT_EQ(label.Font().Height(), label.VisitedLinkFont().Height()) << c.name << ": a new font";
+        EXPECT_EQ(label.Font(), label.VisitedLinkFont()) << c.name;
+    }
+}
+
 TEST_F(HyperLinkLabelTest, SettingTheLinkClearsVisitedAndFillsAnEmptyCaption) {
     THyperLinkLabel label(&form);
     label.SetVisited(true);
