@@ -11,7 +11,9 @@
 // again), export (the whole export to a file; baseline: writing the same
 // bytes in one go), memory (resident-size growth per record after the
 // import), paint (one full frame with the grid in the middle of N rows;
-// baseline: the same at 1,000 rows), startup (process start to the first
+// baseline: the same at 1,000 rows), paint-gradient (the same frame with row
+// gradients and the current row highlighted; baseline: the plain frame at
+// 1,000 rows), startup (process start to the first
 // painted frame; baseline: the same for an empty window). The parse, convert,
 // import, memory and export figures of a Tran06 and of a Tran11 file of the
 // largest size follow as tran06-parse, tran06-convert, tran06-import,
@@ -117,10 +119,11 @@ std::string MakeTran11File(std::size_t n) {
         const unsigned type = static_cast<unsigned>(1 + next() % 3);
         const unsigned long long face = (1 + next() % 100000) * 100000000ull;
         const unsigned long long amount = face / 1000 * (990 + next() % 20) + next() % 100;
-        std::snprintf(buf, sizeof buf, "%04uA%05u %u%07u%014llu%014llu%07u",
-                      static_cast<unsigned>(9800 + next() % 100), static_cast<unsigned>(next() % 100000), type,
-                      type == 3 ? 0u : static_cast<unsigned>(1110000 + 100 * (1 + next() % 12) + 1 + next() % 28),
-                      face, amount, type == 3 ? 0u : static_cast<unsigned>(next() % 2000000));
+        std::snprintf(
+            buf, sizeof buf, "%04uA%05u %u%07u%014llu%014llu%07u", static_cast<unsigned>(9800 + next() % 100),
+            static_cast<unsigned>(next() % 100000), type,
+            type == 3 ? 0u : static_cast<unsigned>(1110000 + 100 * (1 + next() % 12) + 1 + next() % 28), face,
+            amount, type == 3 ? 0u : static_cast<unsigned>(next() % 2000000));
         out.append(buf, 54);
         out += "\r\n";
     }
@@ -423,6 +426,15 @@ int main(int argc, char** argv) {
             small.DataGrid.SetTopRow(500);
             const double paintSmall = PaintFrame(small);
             report({"paint", n, paintLarge, "s", paintSmall});
+            // The same frame with row gradients and the current row
+            // highlighted, beside the plain frame at 1,000 rows.
+            form.DataGrid.SetRowGradient(true);
+            form.DataGrid.SetSelectedRowHightlight(true);
+            form.DataGrid.SetRow(static_cast<int>(n / 2) + 3);
+            const double paintGradient = PaintFrame(form);
+            form.DataGrid.SetRowGradient(false);
+            form.DataGrid.SetSelectedRowHightlight(false);
+            report({"paint-gradient", n, paintGradient, "s", paintSmall});
         });
         if (!fine) {
             return 1;

@@ -8,7 +8,9 @@
 
 #include "grid/CellProperties.h"
 #include "grid/GridTypes.h"
+#include "grid/HintChain.h"
 #include "grid/LayerList.h"
+#include "grid/RoseColoredGridPaint.h"
 #include "toolkit/StringGrid.h"
 
 namespace norvalt {
@@ -163,7 +165,6 @@ public:
     std::function<void(TRoseColoredGrid& sender, int col, int row, bool& result)> OnInquireCellEditable;
 
 protected:
-    void DefaultDrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
     void RowMoved(int from, int to) override;
     void ColumnMoved(int from, int to) override;
     void ApplyColor() override;
@@ -221,6 +222,99 @@ private:
     TMyFont fixedFont_;
     TMyBrush fixedBrush_;
     TMyBrush brush_;
+
+    // ---- painting, fixed-cell buttons, cell hints, column sizing ----------------
+    // (RoseColoredGridPaint.cpp)
+public:
+    bool RowGradient() const { return rowGradient_; }
+    void SetRowGradient(bool on) { SetPaintFlag(rowGradient_, on); }
+    bool SelectedRowHightlight() const { return selectedRowHighlight_; }
+    void SetSelectedRowHightlight(bool on) { selectedRowHighlight_ = on; }
+    bool GraphicButtons() const { return graphicButtons_; }
+    void SetGraphicButtons(bool on) { SetPaintFlag(graphicButtons_, on); }
+    bool FixedButtons() const { return paint_.fixedButtons; }
+    void SetFixedButtons(bool on) { SetPaintFlag(paint_.fixedButtons, on); }
+    // The colour pairs of the row gradients: even rows, odd rows, the current row.
+    TColor RowEvenGradientBeginColor() const { return paint_.rowEven.begin; }
+    TColor RowEvenGradientEndColor() const { return paint_.rowEven.end; }
+    TColor RowOddGradientBeginColor() const { return paint_.rowOdd.begin; }
+    TColor RowOddGradientEndColor() const { return paint_.rowOdd.end; }
+    TColor SelectedRowGradientBeginColor() const { return paint_.selectedRow.begin; }
+    TColor SelectedRowGradientEndColor() const { return paint_.selectedRow.end; }
+    void SetRowEvenGradientBeginColor(TColor c) { SetPaintColor(paint_.rowEven.begin, c); }
+    void SetRowEvenGradientEndColor(TColor c) { SetPaintColor(paint_.rowEven.end, c); }
+    void SetRowOddGradientBeginColor(TColor c) { SetPaintColor(paint_.rowOdd.begin, c); }
+    void SetRowOddGradientEndColor(TColor c) { SetPaintColor(paint_.rowOdd.end, c); }
+    void SetSelectedRowGradientBeginColor(TColor c) { SetPaintColor(paint_.selectedRow.begin, c); }
+    void SetSelectedRowGradientEndColor(TColor c) { SetPaintColor(paint_.selectedRow.end, c); }
+    bool ShowCellHints = true;
+    bool RedrawWhileScroll = false;
+    bool AutoAdjustLastCol() const { return paint_.autoAdjustLastCol; }
+    void SetAutoAdjustLastCol(bool on);
+    void SetGridLineWidth(int width) override;
+
+    // Width and height of a cell's text in its font, each with a 4-pixel
+    // margin (0 for no text).
+    TPoint MeasureCellText(int col, int row) const;
+    // The column as wide as its widest text (fixed rows included).
+    void AutoSizeCol(int col);
+    void AutoSizeCols();
+    // Widens the last column to the client's right edge.
+    void AdjustLastCol();
+
+    // The fixed cell being pressed, (-1, -1) when none; the cell whose hint shows.
+    TGridCoord PressedCell() const { return {paint_.pressedCol, paint_.pressedRow}; }
+    bool MouseOverPressedCell() const { return paint_.overPressed; }
+    TGridCoord HintCellShown() const { return {paint_.hintCol, paint_.hintRow}; }
+
+    std::function<void(TRoseColoredGrid& sender, int col, int row, TColor& begin, TColor& end)>
+        OnFocusCellColor;
+    std::function<void(TRoseColoredGrid& sender, int col, int row, bool& enabled)> OnCheckButton;
+    std::function<void(TRoseColoredGrid& sender, int col, int row)> OnFixedCellClick;
+    std::function<void(TRoseColoredGrid& sender, int col)> OnFixedColClick;
+    std::function<void(TRoseColoredGrid& sender, int row)> OnFixedRowClick;
+    std::function<void(TRoseColoredGrid& sender, int col, int row, std::string& hintStr, bool& canShow,
+                       THintInfo& info)>
+        OnShowHintCell;
+    std::function<void(TRoseColoredGrid& sender, TScrollStyle which, bool& horizontal, bool& vertical)>
+        OnShowScrollBars;
+    std::function<void(TRoseColoredGrid& sender)> OnColWidthsChanged;
+    std::function<void(TRoseColoredGrid& sender)> OnRowHeightsChanged;
+
+protected:
+    void Paint() override;
+    void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
+    virtual void DrawCellBackground(int col, int row, TRect& rect, TGridDrawState state, bool pressed);
+    virtual void DrawCellText(int col, int row, TRect& rect, TGridDrawState state, bool pressed);
+    bool SelectCell(int col, int row) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void CancelMode() override;
+    void TopLeftChanged() override;
+    void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
+    void Resize() override;
+    void ScrollBarsChanged(TScrollStyle which, bool& horizontal, bool& vertical) override;
+    void ThumbDragged(TScrollBarKind kind, int position) override;
+    void HintRequest(THintInfo& info, bool& canShow) override;
+
+private:
+    void SetPaintFlag(bool& flag, bool on);
+    void SetPaintColor(TColor& field, TColor c);
+    // The span a cell lies in (its record's SpanFrom to SpanTo, put in order),
+    // or false when it lies in none.
+    bool CellSpan(int col, int row, int& from, int& to);
+    TRect SpanRect(int col, int row, const TRect& rect, int from, int to) const;
+    void InvalidateSpanned(int col, int row);
+    void TrackButton(int x, int y);
+    void StopTracking();
+    void ShowCellHint(std::string& hintStr, bool& canShow, THintInfo& info);
+    TGridPaintState paint_;
+    // The grid's entry in the application's show-hint chain, for as long as it lives.
+    THintChainEntry hintEntry_{this, [this](std::string& hintStr, bool& canShow, THintInfo& info) {
+                                   ShowCellHint(hintStr, canShow, info);
+                               }};
 };
 
 } // namespace norvalt

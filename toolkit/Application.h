@@ -12,6 +12,7 @@ namespace norvalt {
 
 class IDialogs;
 class IShell;
+struct THintInfo;
 
 // The application object: the event loop, the dispatcher every event handler
 // runs through, deferred calls, and the replaceable dialogs and shell.
@@ -53,6 +54,10 @@ public:
     void SetClipboardText(const std::string& text);
 
     void Beep();
+
+    // Runs before any hint shows, after the control's own hint request: may
+    // change the text and the hint information, or refuse the hint.
+    std::function<void(std::string& hintStr, bool& canShow, THintInfo& info)> OnShowHint;
 
 private:
     std::unique_ptr<QApplication> qt_;

@@ -30,6 +30,15 @@ bool TBitmap::Empty() const {
     return image_->isNull();
 }
 
+void TBitmap::SetPixel(int x, int y, TColor color) {
+    if (x >= 0 && y >= 0 && x < image_->width() && y < image_->height()) {
+        const TColor c = ColorToRGB(color);
+        image_->setPixel(x, y,
+                         qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                              static_cast<int>((c >> 16) & 0xFF)));
+    }
+}
+
 TCanvas::TCanvas(QPainter& painter) : painter_(painter) {}
 
 void TCanvas::UseFont() {
@@ -38,7 +47,16 @@ void TCanvas::UseFont() {
 }
 
 void TCanvas::FillRect(const TRect& rect) {
-    painter_.fillRect(ToQRect(rect), ToQColor(brush_.Color()));
+    static constexpr Qt::BrushStyle kPatterns[] = {
+        Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
+        Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern,
+    };
+    const Qt::BrushStyle pattern = kPatterns[brush_.Style() & 7];
+    if (pattern == Qt::SolidPattern) {
+        painter_.fillRect(ToQRect(rect), ToQColor(brush_.Color()));
+    } else if (pattern != Qt::NoBrush) {
+        painter_.fillRect(ToQRect(rect), QBrush(ToQColor(brush_.Color()), pattern));
+    }
 }
 
 void TCanvas::FrameRect(const TRect& rect) {
@@ -62,6 +80,30 @@ void TCanvas::Frame3D(TRect& rect, TColor topLeft, TColor bottomRight, int width
         painter_.drawLine(l, b, r, b);
         painter_.drawLine(r, t, r, b);
         rect = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+    }
+}
+
+void TCanvas::DrawEdge(const TRect& rect, TEdgeStyle style, unsigned sides) {
+    if (rect.Width() <= 0 || rect.Height() <= 0) {
+        return;
+    }
+    const bool raised = style == esRaisedInner;
+    const QColor light = ToQColor(raised ? clBtnHighlight : cl3DLight);
+    const QColor dark = ToQColor(raised ? clBtnShadow : cl3DDkShadow);
+    const QColor topLeft = raised ? light : dark;
+    const QColor bottomRight = raised ? dark : light;
+    const int l = rect.Left, t = rect.Top, r = rect.Right - 1, b = rect.Bottom - 1;
+    if (sides & bfRight) {
+        painter_.fillRect(QRect(r, t, 1, b - t + 1), bottomRight);
+    }
+    if (sides & bfLeft) {
+        painter_.fillRect(QRect(l, t, 1, b - t + 1), topLeft);
+    }
+    if (sides & bfBottom) {
+        painter_.fillRect(QRect(l, b, r - l + 1, 1), bottomRight);
+    }
+    if (sides & bfTop) {
+        painter_.fillRect(QRect(l, t, r - l + 1, 1), topLeft);
     }
 }
 
@@ -109,6 +151,9 @@ void TCanvas::DrawText(const TRect& rect, const std::string& text, unsigned flag
         qtFlags |= Qt::TextWordWrap;
     }
     QString s = ToQString(text);
+    if (!(flags & dtSingleLine)) {
+        s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
     const QRect r = ToQRect(rect);
     if (flags & dtEndEllipsis) {
         s = QFontMetrics(painter_.font()).elidedText(s, Qt::ElideRight, r.width());
@@ -121,6 +166,17 @@ void TCanvas::DrawText(const TRect& rect, const std::string& text, unsigned flag
     } else {
         painter_.drawText(r, qtFlags, s);
     }
+}
+
+TPoint MeasureText(const TFont& font, const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const QFontMetrics m(ToQFont(font));
+    QString s = ToQString(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QRect box = m.boundingRect(QRect(0, 0, 0, 0), Qt::AlignRight | Qt::AlignTop, s);
+    return {box.width(), box.height()};
 }
 
 TPoint TCanvas::TextExtent(const std::string& text) {

@@ -22,6 +22,7 @@ public:
     int Width() const;
     int Height() const;
     bool Empty() const;
+    void SetPixel(int x, int y, TColor color);
     const QImage& Image() const { return *image_; }
     QImage& Image() { return *image_; }
 
@@ -43,6 +44,16 @@ enum TTextFlag : unsigned {
     dtNoClip = 128,
 };
 
+// The sides of a rectangle DrawEdge draws.
+enum TEdgeSide : unsigned { bfLeft = 1, bfTop = 2, bfRight = 4, bfBottom = 8, bfRect = 15 };
+// A one-pixel 3-D edge: raised (light above and left, shadow below and
+// right) or sunken (the other way round).
+enum TEdgeStyle { esRaisedInner, esSunkenInner };
+
+// The size of a text as DrawText lays it out without wrapping: the widest
+// line and the height of all lines (a CR, LF or CR LF starts a line).
+TPoint MeasureText(const TFont& font, const std::string& text);
+
 // Drawing on a surface, with the toolkit's font, brush and pen. Texts are CP950.
 class TCanvas {
 public:
@@ -53,12 +64,15 @@ public:
     TColor PenColor() const { return penColor_; }
     void SetPenColor(TColor color) { penColor_ = color; }
 
+    // Fills with the brush: its colour, its hatch pattern, or nothing (bsClear).
     void FillRect(const TRect& rect);
     void FrameRect(const TRect& rect);
     void Line(int x1, int y1, int x2, int y2);
     // A 3-D frame: top and left edges in topLeft, bottom and right in
     // bottomRight; the rectangle shrinks by width on every side.
     void Frame3D(TRect& rect, TColor topLeft, TColor bottomRight, int width);
+    // The given sides of a 3-D edge along the rectangle's border.
+    void DrawEdge(const TRect& rect, TEdgeStyle style, unsigned sides);
     void DrawFocusRect(const TRect& rect);
     void StretchDraw(const TRect& rect, const TBitmap& bitmap);
     // The gradient from `from` on the left to `to` on the right.

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QValidator>
 #include <algorithm>
 
@@ -41,6 +42,10 @@ public:
                 Application().Dispatch([&] { grid_->SetLeftCol(grid_->FixedCols() + v); });
             }
         });
+        connect(verticalScrollBar(), &QScrollBar::sliderMoved,
+                [this](int v) { Application().Dispatch([&] { grid_->ThumbDragged(sbVertical, v); }); });
+        connect(horizontalScrollBar(), &QScrollBar::sliderMoved,
+                [this](int v) { Application().Dispatch([&] { grid_->ThumbDragged(sbHorizontal, v); }); });
     }
     bool updating = false;
     // False until the grid is constructed: a view shown at once in a visible
@@ -80,8 +85,28 @@ protected:
     void resizeEvent(QResizeEvent* e) override {
         QAbstractScrollArea::resizeEvent(e);
         if (ready) {
-            Application().Dispatch([&] { grid_->UpdateScrollBars(); });
+            Application().Dispatch([&] {
+                grid_->UpdateScrollBars();
+                grid_->Resize();
+            });
         }
+    }
+    bool viewportEvent(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip && grid_->ShowHint) {
+            const QPoint pos = static_cast<QHelpEvent*>(e)->pos();
+            Application().Dispatch([&] {
+                THintInfo info;
+                if (!grid_->ActivateHint({pos.x(), pos.y()}, info)) {
+                    QToolTip::hideText();
+                }
+            });
+            return true;
+        }
+        return QAbstractScrollArea::viewportEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QAbstractScrollArea::focusOutEvent(e);
+        Application().Dispatch([&] { grid_->CancelMode(); });
     }
     void keyPressEvent(QKeyEvent* e) override {
         int key = ToVirtualKey(e->key());
@@ -107,33 +132,53 @@ protected:
             Application().Dispatch([&] { grid_->KeyDown(key, shift); });
         }
     }
+    static TShiftState Shift(const QMouseEvent* e) {
+        TShiftState shift = ToShiftState(e->modifiers());
+        if (e->buttons() & Qt::LeftButton) {
+            shift |= ssLeft;
+        }
+        if (e->buttons() & Qt::RightButton) {
+            shift |= ssRight;
+        }
+        return shift;
+    }
+    static bool Button(const QMouseEvent* e, TMouseButton& button) {
+        switch (e->button()) {
+        case Qt::LeftButton:
+            button = mbLeft;
+            return true;
+        case Qt::RightButton:
+            button = mbRight;
+            return true;
+        case Qt::MiddleButton:
+            button = mbMiddle;
+            return true;
+        default:
+            return false;
+        }
+    }
+    static int X(const QMouseEvent* e) { return static_cast<int>(e->position().x()); }
+    static int Y(const QMouseEvent* e) { return static_cast<int>(e->position().y()); }
     void mousePressEvent(QMouseEvent* e) override {
         setFocus(Qt::MouseFocusReason);
-        if (e->button() == Qt::LeftButton) {
-            Application().Dispatch([&] {
-                grid_->MouseDown(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()),
-                                 ToShiftState(e->modifiers()), false);
-            });
+        TMouseButton button;
+        if (Button(e, button)) {
+            Application().Dispatch([&] { grid_->MouseDown(button, Shift(e), X(e), Y(e)); });
         }
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) {
-            Application().Dispatch([&] {
-                grid_->MouseDown(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()),
-                                 ToShiftState(e->modifiers()), true);
-            });
+        TMouseButton button;
+        if (Button(e, button)) {
+            Application().Dispatch([&] { grid_->MouseDown(button, Shift(e) | ssDouble, X(e), Y(e)); });
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        Application().Dispatch([&] {
-            grid_->MouseMove(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
-        });
+        Application().Dispatch([&] { grid_->MouseMove(Shift(e), X(e), Y(e)); });
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) {
-            Application().Dispatch([&] {
-                grid_->MouseUp(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
-            });
+        TMouseButton button;
+        if (Button(e, button)) {
+            Application().Dispatch([&] { grid_->MouseUp(button, Shift(e), X(e), Y(e)); });
         }
     }
     void wheelEvent(QWheelEvent* e) override {
@@ -279,6 +324,7 @@ void TStringGrid::SetDefaultColWidth(int width) {
     UpdateScrollBars();
     Invalidate();
     SizeChanged();
+    ColWidthsChanged();
 }
 
 void TStringGrid::SetDefaultRowHeight(int height) {
@@ -288,6 +334,7 @@ void TStringGrid::SetDefaultRowHeight(int height) {
     Invalidate();
     PlaceEditor();
     SizeChanged();
+    RowHeightsChanged();
 }
 
 int TStringGrid::ColWidths(int col) const {
@@ -303,6 +350,7 @@ void TStringGrid::SetColWidths(int col, int width) {
     Invalidate();
     PlaceEditor();
     SizeChanged();
+    ColWidthsChanged();
 }
 
 int TStringGrid::RowHeights(int row) const {
@@ -324,6 +372,7 @@ void TStringGrid::SetRowHeights(int row, int height) {
     Invalidate();
     PlaceEditor();
     SizeChanged();
+    RowHeightsChanged();
 }
 
 void TStringGrid::SetGridLineWidth(int width) {
@@ -521,6 +570,12 @@ void TStringGrid::InvalidateRow(int row) {
     }
 }
 
+void TStringGrid::InvalidateRect(const TRect& rect) {
+    if (rect.Width() > 0 && rect.Height() > 0) {
+        ViewWidget().viewport()->update(ToQRect(rect));
+    }
+}
+
 void TStringGrid::Invalidate() {
     ViewWidget().viewport()->update();
 }
@@ -556,6 +611,65 @@ void TStringGrid::UpdateScrollBars() {
         last = r;
     }
     lastVisibleRow_ = last;
+    CheckScrollBars();
+}
+
+void TStringGrid::CheckScrollBars() {
+    View& view = ViewWidget();
+    const bool h = view.horizontalScrollBar()->maximum() > 0;
+    const bool v = view.verticalScrollBar()->maximum() > 0;
+    if (!scrollBarsSeen_ || checkingScrollBars_) {
+        scrollBarsSeen_ = true;
+        hScrollBar_ = h;
+        vScrollBar_ = v;
+        return;
+    }
+    if (h == hScrollBar_ && v == vScrollBar_) {
+        return;
+    }
+    const TScrollStyle which = h != hScrollBar_ && v != vScrollBar_ ? ssBoth
+                               : h != hScrollBar_                   ? ssHorizontal
+                                                                    : ssVertical;
+    hScrollBar_ = h;
+    vScrollBar_ = v;
+    bool showH = h, showV = v;
+    checkingScrollBars_ = true;
+    ScrollBarsChanged(which, showH, showV);
+    view.setHorizontalScrollBarPolicy(showH == h ? Qt::ScrollBarAsNeeded
+                                      : showH    ? Qt::ScrollBarAlwaysOn
+                                                 : Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(showV == v ? Qt::ScrollBarAsNeeded
+                                    : showV    ? Qt::ScrollBarAlwaysOn
+                                               : Qt::ScrollBarAlwaysOff);
+    checkingScrollBars_ = false;
+}
+
+bool TStringGrid::HorzScrollBarVisible() const {
+    const View& view = ViewWidget();
+    return view.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+           (view.horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+            view.horizontalScrollBar()->maximum() > 0);
+}
+
+bool TStringGrid::VertScrollBarVisible() const {
+    const View& view = ViewWidget();
+    return view.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+           (view.verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+            view.verticalScrollBar()->maximum() > 0);
+}
+
+void TStringGrid::SetScrollBarsVisible(bool horizontal, bool vertical) {
+    View& view = ViewWidget();
+    view.setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TStringGrid::ScrollTo(TScrollBarKind kind, int position) {
+    if (kind == sbVertical) {
+        SetTopRow(fixedRows_ + position);
+    } else {
+        SetLeftCol(fixedCols_ + position);
+    }
 }
 
 void TStringGrid::SetTopRow(int row) {
@@ -567,6 +681,7 @@ void TStringGrid::SetTopRow(int row) {
     UpdateScrollBars();
     Invalidate();
     PlaceEditor();
+    TopLeftChanged();
 }
 
 void TStringGrid::SetLeftCol(int col) {
@@ -578,6 +693,7 @@ void TStringGrid::SetLeftCol(int col) {
     UpdateScrollBars();
     Invalidate();
     PlaceEditor();
+    TopLeftChanged();
 }
 
 void TStringGrid::ScrollIntoView(int col, int row) {
@@ -847,8 +963,11 @@ void TStringGrid::DblClick() {
     }
 }
 
-void TStringGrid::MouseDown(int x, int y, TShiftState shift, bool doubleClick) {
-    if (doubleClick) {
+void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button != mbLeft) {
+        return;
+    }
+    if (shift & ssDouble) {
         DblClick();
         return;
     }
@@ -900,7 +1019,7 @@ void TStringGrid::MouseDown(int x, int y, TShiftState shift, bool doubleClick) {
     }
 }
 
-void TStringGrid::MouseMove(int x, int y) {
+void TStringGrid::MouseMove(TShiftState, int x, int y) {
     switch (drag_) {
     case Drag::Select: {
         const TGridCoord cell = MouseToCell(x, y);
@@ -917,7 +1036,10 @@ void TStringGrid::MouseMove(int x, int y) {
     }
 }
 
-void TStringGrid::MouseUp(int x, int y) {
+void TStringGrid::MouseUp(TMouseButton button, TShiftState, int x, int y) {
+    if (button != mbLeft) {
+        return;
+    }
     const TGridCoord cell = MouseToCell(x, y);
     if (drag_ == Drag::MoveRow && cell.Y >= fixedRows_) {
         MoveRow(dragIndex_, cell.Y);
@@ -927,14 +1049,91 @@ void TStringGrid::MouseUp(int x, int y) {
     drag_ = Drag::None;
 }
 
+void TStringGrid::CancelMode() {
+    drag_ = Drag::None;
+    SetMouseCapture(false);
+}
+
+void TStringGrid::SetMouseCapture(bool on) {
+    // The viewport has the mouse from a press to its release anyway (Qt gives
+    // the pressed widget every move and the release); the capture is kept as
+    // a state only, since an explicit grab could outlive a lost release.
+    capture_ = on;
+}
+
+void TStringGrid::SetMouseTracking(bool on) {
+    ViewWidget().viewport()->setMouseTracking(on);
+}
+
+TPoint TStringGrid::ClientToScreen(TPoint p) const {
+    const QPoint screen = ViewWidget().viewport()->mapToGlobal(QPoint(p.X, p.Y));
+    return {screen.x(), screen.y()};
+}
+
+bool TStringGrid::GridFocused() const {
+    return ViewWidget().hasFocus() || (editor_ && editor_->Visible());
+}
+
+void TStringGrid::SetCtl3D(bool on) {
+    if (on != ctl3D_) {
+        ctl3D_ = on;
+        Invalidate();
+    }
+}
+
+// ---- hints -------------------------------------------------------------------
+
+bool TStringGrid::ActivateHint(TPoint clientPos, THintInfo& info) {
+    if (!ShowHint) {
+        return false;
+    }
+    const QPoint screen = ViewWidget().viewport()->mapToGlobal(QPoint(clientPos.X, clientPos.Y));
+    info.HintControl = this;
+    info.CursorPos = clientPos;
+    info.HintPos = {screen.x(), screen.y() + 16};
+    info.HintStr = Hint;
+    bool canShow = true;
+    HintRequest(info, canShow);
+    if (Application().OnShowHint) {
+        Application().OnShowHint(info.HintStr, canShow, info);
+    }
+    if (!canShow || info.HintStr.empty()) {
+        CancelHint();
+        return false;
+    }
+    hintShowing_ = true;
+    shownHint_ = info;
+    QToolTip::showText(QPoint(info.HintPos.X, info.HintPos.Y), ToQString(info.HintStr),
+                       ViewWidget().viewport());
+    return true;
+}
+
+void TStringGrid::CancelHint() {
+    if (hintShowing_) {
+        hintShowing_ = false;
+        QToolTip::hideText();
+    }
+}
+
 // ---- painting ----------------------------------------------------------------
 
 void TStringGrid::PaintTo(QPainter& painter, const TRect& clip) {
     TCanvas canvas(painter);
     canvas_ = &canvas;
+    clip_ = clip;
+    struct Reset {
+        TCanvas*& canvas;
+        ~Reset() { canvas = nullptr; }
+    } reset{canvas_};
+    Paint();
+}
+
+void TStringGrid::Paint() {
+    TCanvas& canvas = *canvas_;
+    const TRect clip = clip_;
     canvas.Brush().SetColor(Color());
     canvas.FillRect({0, 0, ViewWidth(), ViewHeight()});
-    const bool hasFocus = ViewWidget().hasFocus() || (editor_ && editor_->Visible());
+    const bool hasFocus = GridFocused();
 
     struct Span {
         int index, start, size;
@@ -977,6 +1176,9 @@ void TStringGrid::PaintTo(QPainter& painter, const TRect& clip) {
                 if (selection_.Contains(c.index, r.index)) {
                     state |= gdSelected;
                 }
+                // The current cell counts as focused also when the grid is
+                // not: the main window marks it so while the user works on
+                // the entry panel.
                 if (c.index == col_ && r.index == row_) {
                     state |= gdFocused;
                 }
@@ -1006,7 +1208,6 @@ void TStringGrid::PaintTo(QPainter& painter, const TRect& clip) {
             }
         }
     }
-    canvas_ = nullptr;
 }
 
 void TStringGrid::DefaultDrawCell(int col, int row, const TRect& rect, TGridDrawState state) {

@@ -50,6 +50,22 @@ struct TGridRect {
     friend bool operator==(const TGridRect&, const TGridRect&) = default;
 };
 
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Which scroll bars changed their visibility.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// A hint about to be shown for a control: where the cursor is (client
+// coordinates), where the hint goes (screen coordinates) and its text. The
+// control's own hint text comes first; handlers may change all of it.
+struct THintInfo {
+    TControl* HintControl = nullptr;
+    TPoint CursorPos;
+    TPoint HintPos;
+    std::string HintStr;
+};
+
 struct TGridCoord {
     int X = -1;
     int Y = -1;
@@ -122,7 +138,7 @@ public:
     int RowHeights(int row) const;
     void SetRowHeights(int row, int height);
     int GridLineWidth() const { return gridLineWidth_; }
-    void SetGridLineWidth(int width);
+    virtual void SetGridLineWidth(int width);
 
     // Current cell and selection.
     int Col() const { return col_; }
@@ -146,6 +162,29 @@ public:
     TGridOptions Options() const { return options_; }
     void SetOptions(TGridOptions options);
     bool DefaultDrawing = true;
+    // Fixed cells drawn as raised 3-D buttons.
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool on);
+    // Whether the grid (or its editor) has the keyboard focus.
+    bool GridFocused() const;
+    int ClientWidth() const { return ViewWidth(); }
+    int ClientHeight() const { return ViewHeight(); }
+    TPoint ClientToScreen(TPoint p) const;
+    // Scroll bars as shown now, and shown or hidden against the grid's own
+    // choice (until the next change of what the grid needs).
+    bool HorzScrollBarVisible() const;
+    bool VertScrollBarVisible() const;
+    void SetScrollBarsVisible(bool horizontal, bool vertical);
+    // Hints: only with ShowHint on. ActivateHint runs the hint request for a
+    // point of the grid (as the pointer resting there does) and returns
+    // whether a hint shows, with what; CancelHint hides a showing hint.
+    bool ShowHint = false;
+    std::string Hint;
+    bool ActivateHint(TPoint clientPos, THintInfo& info);
+    void CancelHint();
+    // The hint shown last and whether it still shows.
+    bool HintShowing() const { return hintShowing_; }
+    const THintInfo& ShownHint() const { return shownHint_; }
     TColor FixedColorValue() const { return fixedColor_; }
     virtual void SetFixedColor(TColor color);
 
@@ -155,6 +194,7 @@ public:
     TGridCoord MouseToCell(int x, int y);
     void InvalidateCell(int col, int row);
     void InvalidateRow(int row);
+    void InvalidateRect(const TRect& rect);
     void Invalidate();
 
     // Moves a row or column with its texts (and whatever RowMoved and
@@ -193,7 +233,18 @@ public:
     // Paints the visible area onto a painter (the widget's paint does this).
     void PaintTo(QPainter& painter, const TRect& clip);
 
+    // Mouse input as the widget delivers it (tests may call these too):
+    // buttons, moves with or without a button, double clicks (ssDouble).
+    void SendMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+        MouseDown(button, shift, x, y);
+    }
+    void SendMouseMove(TShiftState shift, int x, int y) { MouseMove(shift, x, y); }
+    void SendMouseUp(TMouseButton button, TShiftState shift, int x, int y) { MouseUp(button, shift, x, y); }
+    void SendCancelMode() { CancelMode(); }
+
 protected:
+    // Paints the visible cells and the grid lines; DrawCell runs for each cell.
+    virtual void Paint();
     virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
     // Fills the cell and writes its text: the drawing DefaultDrawing stands for.
     virtual void DefaultDrawCell(int col, int row, const TRect& rect, TGridDrawState state);
@@ -208,6 +259,32 @@ protected:
     virtual void SetEditText(int col, int row, const std::string& text) { SetCells(col, row, text); }
     // Runs after the counts or sizes changed.
     virtual void SizeChanged() {}
+    // Mouse steps: the grid's own handling is sizing, moving, selecting and
+    // the double click; overrides run before or instead of it.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // The grid lost the mouse (focus moved elsewhere): drop any mouse action.
+    virtual void CancelMode();
+    void SetMouseCapture(bool on);
+    bool MouseCapture() const { return capture_; }
+    void SetMouseTracking(bool on);
+    // After the first visible row or column changed.
+    virtual void TopLeftChanged() {}
+    // After a column width or a row height changed (not the counts).
+    virtual void ColWidthsChanged() {}
+    virtual void RowHeightsChanged() {}
+    // After the control's size changed.
+    virtual void Resize() {}
+    // When the scroll bars the grid needs differ from the ones it needed
+    // before: `which` says which changed, and the answers are the bars shown.
+    virtual void ScrollBarsChanged(TScrollStyle /*which*/, bool& /*horizontal*/, bool& /*vertical*/) {}
+    // While a scroll bar's thumb is dragged (without thumb tracking the grid
+    // scrolls only when it is let go); ScrollTo scrolls to a thumb position.
+    virtual void ThumbDragged(TScrollBarKind /*kind*/, int /*position*/) {}
+    void ScrollTo(TScrollBarKind kind, int position);
+    // The request to show a hint for the grid at info.CursorPos.
+    virtual void HintRequest(THintInfo& /*info*/, bool& /*canShow*/) {}
     // The grid paints its normal cells in the colour of its Font, which the
     // widget's (Qt's) font does not hold: every font change repaints.
     void ApplyFont() override;
@@ -241,10 +318,8 @@ private:
     void ClampCurrent();
     void UpdateSelectionAfterMove(bool moveAnchor);
     bool RowInView(int row) const;
-    void MouseDown(int x, int y, TShiftState shift, bool doubleClick);
-    void MouseMove(int x, int y);
-    void MouseUp(int x, int y);
     void PlaceEditor();
+    void CheckScrollBars();
 
     CellStore store_;
     int fixedCols_ = 1;
@@ -265,6 +340,15 @@ private:
     TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     TColor fixedColor_ = clBtnFace;
     TCanvas* canvas_ = nullptr;
+    TRect clip_;
+    bool ctl3D_ = true;
+    bool capture_ = false;
+    bool scrollBarsSeen_ = false;
+    bool hScrollBar_ = false;
+    bool vScrollBar_ = false;
+    bool checkingScrollBars_ = false;
+    bool hintShowing_ = false;
+    THintInfo shownHint_;
 
     std::unique_ptr<TInplaceEdit> editor_;
     bool editorMode_ = false;

@@ -613,7 +613,7 @@ private:
 
 // The gathered message of adding a record as a double click would load it
 // into its page's panel, against the records before it; empty when it
-// passes. Raises EConvertError when the loading does. Tran01 and Tran06 only.
+// passes. Raises EConvertError when the loading does.
 std::string CheckMessage(TRecordType type, std::span<const std::string_view> cells,
                          const IRecordRows& earlier) {
     if (type == TRecordType::Tran11) {

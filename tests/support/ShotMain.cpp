@@ -1,14 +1,16 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
-//   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding]
+//   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|gallery]
 //   loaded: examples/tran01 imported and its third record double-clicked;
 //   tran06-loaded: examples/tran06e imported and its fourth record double-clicked.
+//   gallery: not the window but the record grid's painting (GridGallery.h).
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
+#include "GridGallery.h"
 #include "UiDriver.h"
 #include "app/Form1.h"
 #include "text/Cp950.h"
@@ -20,7 +22,7 @@ using namespace norvalt;
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
-                             "tran06-loaded|tran11|tran11-shown|tran11-adding]\n");
+                             "tran06-loaded|tran11|tran11-shown|tran11-adding|gallery]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -28,6 +30,13 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     ScriptedDialogs dialogs;
     Application().SetDialogs(&dialogs);
+    if (scenario == "gallery") {
+        if (!test::GridGallery().save(QString::fromStdString(out))) {
+            std::fprintf(stderr, "cannot write %s\n", out.c_str());
+            return 1;
+        }
+        return 0;
+    }
     TForm1 form;
     test::ShowActive(form);
     test::Settle();

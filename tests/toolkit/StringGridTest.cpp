@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 #include <set>
 
@@ -320,6 +321,89 @@ TEST_F(GridTest, DoubleClickAndColumnSizingWithTheMouse) {
     QTest::mouseMove(view, QPoint(border + 30, 10));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(border + 30, 10));
     EXPECT_EQ(grid->ColWidths(1), 94);
+}
+
+// A grid that records its hooks.
+class HookedGrid : public TStringGrid {
+public:
+    using TStringGrid::TStringGrid;
+    std::vector<std::string> calls;
+
+protected:
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+        calls.push_back("down " + std::to_string(button) + ((shift & ssDouble) ? " double" : ""));
+        TStringGrid::MouseDown(button, shift, x, y);
+    }
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
+        calls.push_back("up " + std::to_string(button));
+        TStringGrid::MouseUp(button, shift, x, y);
+    }
+    void TopLeftChanged() override { calls.push_back("top-left"); }
+    void ColWidthsChanged() override { calls.push_back("widths"); }
+    void RowHeightsChanged() override { calls.push_back("heights"); }
+    void ScrollBarsChanged(TScrollStyle which, bool&, bool&) override {
+        calls.push_back("bars " + std::to_string(which));
+    }
+};
+
+TEST(StringGridHooks, MouseSizesScrollingAndScrollBars) {
+    TForm form;
+    form.SetClientSize(300, 200);
+    HookedGrid grid(&form);
+    grid.SetAlign(alClient);
+    ShowActive(form);
+    Settle();
+    grid.calls.clear(); // what laying out the window brought
+    const TRect cell = grid.CellRect(2, 2);
+    QWidget* view = InputWidget(grid);
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(cell.Left + 3, cell.Top + 3));
+    DoubleClick(view, cell.Left + 3, cell.Top + 3);
+    grid.SetColWidths(1, 90);
+    grid.SetColCount(6); // a count is no width change
+    grid.SetRowHeights(1, 30);
+    grid.SetRowCount(100); // the vertical bar is needed now
+    grid.SetTopRow(5);
+    const std::vector<std::string> expected = {
+        "down 1", "up 1", "down 0", "up 0", "down 0 double", "widths", "heights", "bars 2", "top-left",
+    };
+    EXPECT_EQ(grid.calls, expected);
+    EXPECT_TRUE(grid.VertScrollBarVisible());
+    EXPECT_EQ(grid.Row(), 2) << "the right button selects nothing";
+}
+
+TEST(Canvas, BrushStylesEdgesAndTextMeasure) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TCanvas canvas(painter);
+        canvas.Brush().SetColor(clRed);
+        canvas.Brush().SetStyle(bsClear);
+        canvas.FillRect({0, 0, 10, 10});
+        canvas.Brush().SetStyle(bsHorizontal);
+        canvas.FillRect({10, 0, 20, 10});
+        canvas.DrawEdge({20, 0, 30, 10}, esRaisedInner, bfRect);
+        canvas.DrawEdge({30, 0, 40, 10}, esSunkenInner, bfLeft | bfBottom);
+    }
+    EXPECT_EQ(PixelColor(image, 5, 5), clWhite) << "bsClear fills nothing";
+    int red = 0;
+    for (int y = 0; y < 10; ++y) {
+        red += PixelColor(image, 15, y) == clRed;
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_LT(red, 10) << "a hatch leaves gaps";
+    EXPECT_EQ(PixelColor(image, 20, 5), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(PixelColor(image, 29, 5), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(PixelColor(image, 30, 5), ColorToRGB(cl3DDkShadow));
+    EXPECT_EQ(PixelColor(image, 35, 9), ColorToRGB(cl3DLight));
+    EXPECT_EQ(PixelColor(image, 35, 0), clWhite) << "only the sides asked for";
+
+    TFont font;
+    const TPoint one = MeasureText(font, "abc");
+    EXPECT_GT(one.X, 0);
+    EXPECT_EQ(MeasureText(font, "abc\r\nabc").X, one.X);
+    EXPECT_EQ(MeasureText(font, "abc\nabc\rabc").Y, 3 * one.Y);
+    EXPECT_EQ(MeasureText(font, ""), (TPoint{0, 0}));
 }
 
 } // namespace
