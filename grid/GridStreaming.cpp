@@ -232,6 +232,47 @@ void TRoseColoredGrid::PublishProperties(TFiler& filer) {
     color(
         "FocusEndColor", [this] { return FocusEndColor; }, [this](TColor c) { FocusEndColor = c; });
     PublishFont(filer, "FixedFont", fixedFont_, !(fixedFont_ == TFont()));
+
+    // Painting.
+    const auto flag = [&filer](const char* name, auto get, auto set) {
+        filer.Integer(
+            name, [get] { return get() ? 1 : 0; }, [set](int v) { set(v != 0); });
+    };
+    flag(
+        "GraphicButtons", [this] { return GraphicButtons(); }, [this](bool on) { SetGraphicButtons(on); });
+    flag(
+        "FixedButtons", [this] { return FixedButtons(); }, [this](bool on) { SetFixedButtons(on); });
+    flag(
+        "RowGradient", [this] { return RowGradient(); }, [this](bool on) { SetRowGradient(on); });
+    flag(
+        "SelectedRowHightlight", [this] { return SelectedRowHightlight(); },
+        [this](bool on) { SetSelectedRowHightlight(on); });
+    flag(
+        "ShowCellHints", [this] { return ShowCellHints; }, [this](bool on) { ShowCellHints = on; });
+    flag(
+        "RedrawWhileScroll", [this] { return RedrawWhileScroll; },
+        [this](bool on) { RedrawWhileScroll = on; });
+    flag(
+        "AutoAdjustLastCol", [this] { return AutoAdjustLastCol(); },
+        [this](bool on) { SetAutoAdjustLastCol(on); });
+    color(
+        "RowEvenGradientBeginColor", [this] { return RowEvenGradientBeginColor(); },
+        [this](TColor c) { SetRowEvenGradientBeginColor(c); });
+    color(
+        "RowEvenGradientEndColor", [this] { return RowEvenGradientEndColor(); },
+        [this](TColor c) { SetRowEvenGradientEndColor(c); });
+    color(
+        "RowOddGradientBeginColor", [this] { return RowOddGradientBeginColor(); },
+        [this](TColor c) { SetRowOddGradientBeginColor(c); });
+    color(
+        "RowOddGradientEndColor", [this] { return RowOddGradientEndColor(); },
+        [this](TColor c) { SetRowOddGradientEndColor(c); });
+    color(
+        "SelectedRowGradientBeginColor", [this] { return SelectedRowGradientBeginColor(); },
+        [this](TColor c) { SetSelectedRowGradientBeginColor(c); });
+    color(
+        "SelectedRowGradientEndColor", [this] { return SelectedRowGradientEndColor(); },
+        [this](TColor c) { SetSelectedRowGradientEndColor(c); });
 }
 
 void TRoseColoredGrid::DefineProperties(TFiler& filer) {

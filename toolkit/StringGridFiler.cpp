@@ -40,6 +40,8 @@ void TStringGrid::PublishProperties(TFiler& filer) {
     filer.Integer(
         "Options", [this] { return static_cast<std::int32_t>(options_); },
         [this](std::int32_t v) { SetOptions(static_cast<TGridOptions>(v) & ((goThumbTracking << 1) - 1)); });
+    filer.Integer(
+        "Ctl3D", [this] { return ctl3D_ ? 1 : 0; }, [this](int v) { SetCtl3D(v != 0); });
     filer.DefineProperty(
         "FixedColor", [this](TReader& r) { SetFixedColor(static_cast<TColor>(r.ReadInt32())); },
         [this](TWriter& w) { w.WriteInteger(static_cast<std::int32_t>(fixedColor_)); },

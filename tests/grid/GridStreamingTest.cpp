@@ -218,6 +218,9 @@ TEST_F(GridStreamingTest, AGridWrittenAndReadBackLooksUpTheSame) {
     grid.SetFixedRows(1);
     grid.SetAlignment(taRightJustify);
     grid.SetSelectedCellColor(RGB(9, 9, 9));
+    grid.SetRowGradient(true);
+    grid.SetRowOddGradientBeginColor(clRed);
+    grid.FixedFont().SetStyle(fsUnderline);
     grid.AlignCell(2, 2, taCenter);
     grid.PropCell(3, 1).Wordwrap = ww_wordwrap;
     grid.EditCell(3, 3, false);

@@ -33,6 +33,7 @@ TEST_F(ComponentStreamTest, AGridWrittenAndReadBackKeepsItsSettings) {
     grid.SetRowHeights(1, 40);
     grid.SetOptions(grid.Options() | goRowSelect);
     grid.SetFixedColor(clActiveCaption);
+    grid.SetCtl3D(false);
 
     const std::string stream = WriteComponents({&grid});
     copy.Name = "Grid";
@@ -52,6 +53,7 @@ TEST_F(ComponentStreamTest, AGridWrittenAndReadBackKeepsItsSettings) {
     EXPECT_EQ(copy.RowHeights(1), 40);
     EXPECT_EQ(copy.Options(), grid.Options());
     EXPECT_EQ(copy.FixedColorValue(), clActiveCaption);
+    EXPECT_FALSE(copy.Ctl3D());
 }
 
 TEST_F(ComponentStreamTest, AStreamThatCannotBeReadRaisesTheReadError) {
