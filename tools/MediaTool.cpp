@@ -127,6 +127,8 @@ const char* FileErrorText(TFileError e) {
         return "permission denied";
     case TFileError::IsFolder:
         return "is a folder";
+    case TFileError::NotRegular:
+        return "is not a regular file (a pipe or a device)";
     case TFileError::NoSpace:
         return "no space left";
     case TFileError::Other:

@@ -855,11 +855,18 @@ TEST_F(TempDir, DevicesAreNotReplacedAndLinksAreFollowed) {
     EXPECT_EQ(Read(real), "new\r\n");
 }
 
-TEST_F(TempDir, ReadingReportsMissingFilesAndFolders) {
+TEST_F(TempDir, ReadingReportsMissingFilesAndFoldersAndRefusesPipesAndDevices) {
     EXPECT_EQ(ReadWholeFile(dir / "none").failure->error, TFileError::NotFound);
     EXPECT_EQ(ReadWholeFile(dir).failure->error, TFileError::IsFolder);
     std::ofstream(dir / "f", std::ios::binary) << "x\r\ny";
     EXPECT_EQ(ReadWholeFile(dir / "f").bytes, "x\r\ny");
+    // A named pipe with no writer would block the reader forever; it is
+    // refused at once, and so is a device.
+    const auto pipe = dir / "tran01";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(ReadWholeFile(pipe).failure->error, TFileError::NotRegular);
+    EXPECT_EQ(ReadFileInPieces(pipe, [](std::string_view) { return true; })->error, TFileError::NotRegular);
+    EXPECT_EQ(ReadWholeFile("/dev/null").failure->error, TFileError::NotRegular);
 }
 
 } // namespace
