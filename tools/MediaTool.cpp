@@ -170,7 +170,7 @@ public:
     void WrongLength(std::size_t line, std::string_view text) override {
         if (!quiet_) {
             ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(messages::WrongLineLength())) << " "
-                     << EscapeCell(Utf8(text)) << "\n";
+                     << EscapeCell(Utf8(messages::ShownLine(text))) << "\n";
         }
     }
     void Refused(std::size_t line, const std::string& message) override {
