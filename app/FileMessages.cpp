@@ -17,6 +17,8 @@ const std::string& Reason(TFileError error) {
         return u8"沒有存取權限。"_b5;
     case TFileError::IsFolder:
         return u8"這是資料夾，不是檔案。"_b5;
+    case TFileError::NotRegular:
+        return u8"這不是一般檔案（例如管道或裝置），不能匯入或匯出。"_b5;
     case TFileError::NoSpace:
         return u8"磁碟空間不足。"_b5;
     case TFileError::Other:

@@ -381,7 +381,7 @@ public:
     void WrongLength(std::size_t, std::string_view line) override {
         if (!stopped_) {
             stopped_ = Application().Dialogs().ShowMessageOfferingStop(
-                messages::WrongLineLength() + std::string(line), u8"不再顯示本次匯入的這類訊息"_b5);
+                messages::WrongLineLength() + messages::ShownLine(line), u8"不再顯示本次匯入的這類訊息"_b5);
         }
     }
     void Refused(std::size_t, const std::string& message) override {

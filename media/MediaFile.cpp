@@ -74,6 +74,12 @@ public:
         fd_ = -1;
         return fd;
     }
+    void Reset(int fd) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
 
 private:
     int fd_;
@@ -174,25 +180,47 @@ private:
     std::thread thread_;
 };
 
+// Opens a regular file for reading. Anything else is refused before it is
+// opened, and again after (it may have been swapped in between): opening a
+// named pipe would wait for a writer forever, and opening a device may have
+// effects of its own.
+std::optional<TFileFailure> OpenRegularFile(const std::filesystem::path& path, Fd& fd, struct stat& st) {
+    auto kind = [](const struct stat& s) -> std::optional<TFileFailure> {
+        if (S_ISDIR(s.st_mode)) {
+            return FailureOf(EISDIR);
+        }
+        if (!S_ISREG(s.st_mode)) {
+            return TFileFailure{TFileError::NotRegular, "not a regular file"};
+        }
+        return std::nullopt;
+    };
+    if (::stat(path.c_str(), &st) != 0) {
+        return FailureOf(errno);
+    }
+    if (auto refused = kind(st)) {
+        return refused;
+    }
+    fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        return FailureOf(errno);
+    }
+    if (::fstat(fd.Get(), &st) != 0) {
+        return FailureOf(errno);
+    }
+    return kind(st);
+}
+
 } // namespace
 
 TReadResult ReadWholeFile(const std::filesystem::path& path) {
     TReadResult result;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        result.failure = FailureOf(errno);
-        return result;
-    }
+    Fd fd(-1);
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        result.failure = FailureOf(errno);
+    if (auto failure = OpenRegularFile(path, fd, st)) {
+        result.failure = std::move(failure);
         return result;
     }
-    if (S_ISDIR(st.st_mode)) {
-        result.failure = FailureOf(EISDIR);
-        return result;
-    }
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (st.st_size > 0) {
         result.bytes.reserve(static_cast<std::size_t>(st.st_size));
     }
     char buffer[1 << 16];
@@ -216,16 +244,10 @@ TReadResult ReadWholeFile(const std::filesystem::path& path) {
 
 std::optional<TFileFailure> ReadFileInPieces(const std::filesystem::path& path,
                                              const std::function<bool(std::string_view)>& onPiece) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        return FailureOf(errno);
-    }
+    Fd fd(-1);
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        return FailureOf(errno);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        return FailureOf(EISDIR);
+    if (auto failure = OpenRegularFile(path, fd, st)) {
+        return failure;
     }
     std::string buffer(1 << 20, '\0');
     while (true) {

@@ -127,6 +127,8 @@ const char* FileErrorText(TFileError e) {
         return "permission denied";
     case TFileError::IsFolder:
         return "is a folder";
+    case TFileError::NotRegular:
+        return "is not a regular file (a pipe or a device)";
     case TFileError::NoSpace:
         return "no space left";
     case TFileError::Other:
@@ -168,7 +170,7 @@ public:
     void WrongLength(std::size_t line, std::string_view text) override {
         if (!quiet_) {
             ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(messages::WrongLineLength())) << " "
-                     << EscapeCell(Utf8(text)) << "\n";
+                     << EscapeCell(Utf8(messages::ShownLine(text))) << "\n";
         }
     }
     void Refused(std::size_t line, const std::string& message) override {

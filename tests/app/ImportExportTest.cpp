@@ -1,5 +1,7 @@
 #include "Form1Fixture.h"
+
 #include "TestFiles.h"
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -281,6 +283,13 @@ TEST_F(ImportExportTest, AnUnreadableFileGivesOneErrorBox) {
     dialogs.ClearShown();
     Import(dir / "tran01");
     EXPECT_EQ(Errors().size(), 1u);
+    // A named pipe would keep the import waiting for a writer forever.
+    std::filesystem::create_directory(dir / "pipe");
+    ASSERT_EQ(::mkfifo((dir / "pipe" / "tran01").c_str(), 0600), 0);
+    dialogs.ClearShown();
+    Import(dir / "pipe" / "tran01");
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(u8"不是一般檔案"_b5), std::string::npos);
 }
 
 TEST_F(ImportExportTest, AnUnreadableFileAfterAPageSwitchLeavesTheNewColumnSet) {

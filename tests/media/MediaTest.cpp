@@ -13,6 +13,7 @@
 #include "media/CodeTable.h"
 #include "media/FillOps.h"
 #include "media/MediaFile.h"
+#include "media/Messages.h"
 #include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
 #include "media/RecordType.h"
@@ -62,6 +63,28 @@ TEST(FillOps, NormaliseRateKeepsTheLastDecimals) {
     }
     EXPECT_EQ(NormaliseRate("1.5", -1, 4), "");
     EXPECT_EQ(NormaliseRate("1.5", 3, -1), "");
+}
+
+TEST(Messages, ALineOfTheWrongLengthIsShownShortAndVisible) {
+    const std::string chinese = Utf8ToCp950("債");
+    const std::string long199 = std::string(199, '1') + chinese + "tail";
+    struct Case {
+        std::string line;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"A short line", "A short line"},
+        {std::string(200, '7'), std::string(200, '7')},
+        {std::string(201, '7'), std::string(200, '7') + Utf8ToCp950("…（共 201 位元組）")},
+        // The two-byte character at bytes 200 and 201 is not split.
+        {long199, std::string(199, '1') + Utf8ToCp950("…（共 205 位元組）")},
+        {"a\tb\rc\x01\x7F" + chinese, "a^Ib^Mc^A^?" + chinese},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(messages::ShownLine(c.line), c.shown) << c.line.size();
+    }
+    EXPECT_LT(messages::ShownLine(std::string(1 << 24, 'x')).size(), 240u);
 }
 
 TEST(FillOps, PointsRatesNumbersAndBlanks) {
@@ -855,11 +878,18 @@ TEST_F(TempDir, DevicesAreNotReplacedAndLinksAreFollowed) {
     EXPECT_EQ(Read(real), "new\r\n");
 }
 
-TEST_F(TempDir, ReadingReportsMissingFilesAndFolders) {
+TEST_F(TempDir, ReadingReportsMissingFilesAndFoldersAndRefusesPipesAndDevices) {
     EXPECT_EQ(ReadWholeFile(dir / "none").failure->error, TFileError::NotFound);
     EXPECT_EQ(ReadWholeFile(dir).failure->error, TFileError::IsFolder);
     std::ofstream(dir / "f", std::ios::binary) << "x\r\ny";
     EXPECT_EQ(ReadWholeFile(dir / "f").bytes, "x\r\ny");
+    // A named pipe with no writer would block the reader forever; it is
+    // refused at once, and so is a device.
+    const auto pipe = dir / "tran01";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(ReadWholeFile(pipe).failure->error, TFileError::NotRegular);
+    EXPECT_EQ(ReadFileInPieces(pipe, [](std::string_view) { return true; })->error, TFileError::NotRegular);
+    EXPECT_EQ(ReadWholeFile("/dev/null").failure->error, TFileError::NotRegular);
 }
 
 } // namespace
