@@ -302,10 +302,11 @@ void TReader::SkipValue() {
 }
 
 void TReader::ReadSignature() {
-    if (Take(kComponentStreamSignature.size()) != kComponentStreamSignature) {
-        pos_ = 0;
-        throw EReadError::InvalidValue();
-    }
+    Guarded(pos_, [this] {
+        if (Take(kComponentStreamSignature.size()) != kComponentStreamSignature) {
+            throw EReadError::InvalidValue();
+        }
+    });
 }
 
 // ---- writing -------------------------------------------------------------------
