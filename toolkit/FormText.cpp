@@ -16,6 +16,9 @@ public:
     explicit FormTextCompiler(std::string_view text) : text_(text) {}
 
     std::string Compile() {
+        if (text_.starts_with("\xEF\xBB\xBF")) {
+            pos_ = 3; // a byte order mark some editors put first
+        }
         writer_.WriteSignature();
         while (SkipBlanks(), pos_ < text_.size()) {
             if (Word() != "object") {

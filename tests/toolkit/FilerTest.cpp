@@ -203,6 +203,11 @@ end
     EXPECT_TRUE(r.AtEnd());
 }
 
+TEST(FormTextTest, ReadsAFileWithAByteOrderMarkAndWindowsLineEnds) {
+    EXPECT_EQ(CompileFormText("\xEF\xBB\xBFobject A\r\n  X = 1\r\nend\r\n"),
+              CompileFormText("object A\n  X = 1\nend\n"));
+}
+
 TEST(FormTextTest, NamesTheLineOfAMistake) {
     const struct {
         const char* text;
