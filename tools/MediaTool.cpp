@@ -137,6 +137,18 @@ const char* FileErrorText(TFileError e) {
     return "cannot be read or written";
 }
 
+const char* UnwritableText(TCellFault fault) {
+    switch (fault) {
+    case TCellFault::NotANumber:
+        return "not a number";
+    case TCellFault::LineBreak:
+        return "a line break or a NUL byte would break the line";
+    case TCellFault::SplitCharacter:
+        return "the text is longer than its field, and cutting it would split a two-byte character";
+    }
+    return "cannot be written";
+}
+
 struct Context {
     std::ostream& out;
     std::ostream& err;
@@ -579,6 +591,13 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
             lines.push_back(FormatRecord(*type, views));
         } catch (const ECellConvertError& e) {
             ctx.err << in << ":" << r + 1 << ":" << e.Column() + 1 << ": " << Utf8(e.Message()) << "\n";
+            failed = true;
+            continue;
+        }
+        // A line that would not read back as it was written is refused too.
+        if (const auto bad = LayoutOf(*type)->FindUnwritableCell(views, true)) {
+            ctx.err << in << ":" << r + 1 << ":" << bad->column + 1 << ": " << UnwritableText(bad->fault)
+                    << "\n";
             failed = true;
         }
     }
