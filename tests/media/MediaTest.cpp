@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestFiles.h"
@@ -865,6 +866,52 @@ TEST_F(TempDir, AnErrorWhileMakingTheBytesLeavesNothingBehind) {
                  EConvertError);
     EXPECT_EQ(Read(target), "old\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+// A program ended while it writes leaves no partial file beside the target:
+// the temporary file has no name until it is complete, or (where the system
+// cannot do that) is removed on the termination signals.
+TEST_F(TempDir, AnExportEndedBySignalLeavesNothingBehind) {
+    const auto target = dir / "tran01";
+    EXPECT_FALSE(WriteLinesAtomically(target, {"old"}));
+    const int unnamedOpen = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamed = unnamedOpen >= 0;
+    if (unnamed) {
+        ::close(unnamedOpen);
+    }
+    std::vector<int> signals = {SIGTERM, SIGINT};
+    if (unnamed) {
+        signals.push_back(SIGKILL); // nothing can be cleaned up then, and nothing needs to be
+    }
+    for (int sig : signals) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            TAtomicFileWriter writer;
+            std::string piece(3 << 20, 'x');
+            if (writer.Open(target) || !writer.Put(piece)) {
+                ::_exit(1);
+            }
+            (void)!::write(ready[1], "w", 1);
+            for (;;) {
+                ::pause(); // writing, until the signal ends the program
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not start writing";
+        ::close(ready[0]);
+        ::usleep(20000);
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << sig;
+        EXPECT_EQ(Read(target), "old\r\n") << sig;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "signal " << sig;
+    }
 }
 
 TEST_F(TempDir, DevicesAreNotReplacedAndLinksAreFollowed) {
