@@ -811,11 +811,12 @@ void TStringGrid::FocusCell(int col, int row, bool moveAnchor) {
         if (!SelectCell(col, row)) {
             return;
         }
-        const bool keepEditing = editorMode_;
-        if (EditorVisible()) {
+        // An editor that goes on editing moves to the new cell in ShowEditor,
+        // which stores the old cell's text first (and asks CanEditShow while
+        // the editor still shows on the old cell).
+        if (EditorVisible() && !editorMode_ && !(options_ & goAlwaysShowEditor)) {
             HideEditor();
         }
-        editorMode_ = keepEditing;
         col_ = col;
         row_ = row;
     }
@@ -1044,6 +1045,7 @@ void TStringGrid::DblClick() {
 }
 
 void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    mouseDownCell_ = MouseToCell(x, y);
     if (button != mbLeft) {
         return;
     }
@@ -1343,15 +1345,21 @@ void TStringGrid::ShowEditor() {
         return;
     }
     editorMode_ = true;
+    if (!editor_) {
+        editor_ = CreateEditor();
+    }
     if (!CanEditShow()) {
+        if (EditorVisible()) {
+            const bool mode = editorMode_;
+            HideEditor();
+            editorMode_ = mode;
+        }
         return;
     }
     if (EditorVisible() && editCol_ == col_ && editRow_ == row_) {
         return;
     }
-    if (!editor_) {
-        editor_ = CreateEditor();
-    }
+    StoreEditorText();
     ScrollIntoView(col_, row_);
     editCol_ = col_;
     editRow_ = row_;
@@ -1363,19 +1371,25 @@ void TStringGrid::HideEditor() {
     if (!EditorVisible()) {
         return;
     }
-    const std::string text = editor_->Text();
-    const bool changed = text != editor_->OriginalText();
     // The focus goes back to the grid before the editor hides, so that it
     // never passes to another control on the way (which would leave the grid).
     if (editor_->Widget()->hasFocus()) {
         ViewWidget().setFocus(Qt::OtherFocusReason);
     }
+    StoreEditorText();
     editor_->Hide();
-    if (changed && CanEditModify() && editCol_ >= 0 && editRow_ >= 0 && editCol_ < ColCount() &&
-        editRow_ < RowCount()) {
+    Invalidate();
+}
+
+void TStringGrid::StoreEditorText() {
+    if (!EditorVisible()) {
+        return;
+    }
+    const std::string text = editor_->Text();
+    if (text != editor_->OriginalText() && CanEditModify() && editCol_ >= 0 && editRow_ >= 0 &&
+        editCol_ < ColCount() && editRow_ < RowCount()) {
         SetEditText(editCol_, editRow_, text);
     }
-    Invalidate();
 }
 
 void TStringGrid::PlaceEditor() {
@@ -1396,9 +1410,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
+        // Tab is no character here: its key goes back to the grid.
         const QString typed = e->text();
-        if (typed.size() == 1 && (typed[0].isPrint() || typed[0] == u'\b' || typed[0] == u'\r' ||
-                                  typed[0] == u'\x1b' || typed[0] == u'\t')) {
+        if (typed.size() == 1 &&
+            (typed[0].isPrint() || typed[0] == u'\b' || typed[0] == u'\r' || typed[0] == u'\x1b')) {
             std::optional<std::string> ch = FromQString(typed);
             if (ch && !ch->empty()) {
                 Application().Dispatch([&] { owner_->KeyPress(*ch); });
@@ -1495,9 +1510,15 @@ int TInplaceEdit::SelLength() const {
 void TInplaceEdit::SetSelection(int start, int length) {
     if (length < 0) {
         line_->selectAll();
+    } else if (length == 0) {
+        line_->setCursorPosition(start);
     } else {
         line_->setSelection(start, length);
     }
+}
+
+void TInplaceEdit::SetFocus() {
+    line_->setFocus(Qt::OtherFocusReason);
 }
 
 void TInplaceEdit::Hide() {

@@ -272,6 +272,8 @@ protected:
     virtual void DoExit() {}
     // Sets the editor mode alone, without showing or hiding the editor.
     void SetEditorModeFlag(bool on) { editorMode_ = on; }
+    // The cell under the latest mouse press, (-1, -1) when none.
+    TGridCoord MouseDownCell() const { return mouseDownCell_; }
     virtual std::unique_ptr<TInplaceEdit> CreateEditor();
     virtual bool CanEditShow();
     virtual bool CanEditModify() { return true; }
@@ -339,6 +341,8 @@ private:
     void UpdateSelectionAfterMove(bool moveAnchor);
     bool RowInView(int row) const;
     void PlaceEditor();
+    // Stores a visible editor's changed text in its cell.
+    void StoreEditorText();
     void CheckScrollBars();
     // Raises DoEnter or DoExit when the focus crossed the grid's border.
     void TrackFocus();
@@ -373,6 +377,7 @@ private:
     THintInfo shownHint_;
     std::vector<char> notTabStops_; // by column; missing entries are tab stops
     bool focusInside_ = false;
+    TGridCoord mouseDownCell_;
 
     std::unique_ptr<TInplaceEdit> editor_;
     bool editorMode_ = false;
@@ -405,6 +410,7 @@ public:
     virtual void Show(const TRect& rect, const std::string& text);
     virtual void Hide();
     void Move(const TRect& rect);
+    void SetFocus();
     // The text the editor started with, restored by Esc.
     const std::string& OriginalText() const { return original_; }
     // Delivers a typed character (as KeyPress gets it) through the editor's
