@@ -301,9 +301,12 @@ public:
     T_nextcell NextCellTab = nc_rightdown;
     T_lastcell AfterLastCellEdit = lc_newcolrow;
     T_lastcell AfterLastCellTab = lc_first;
-    // Both start out as the grid's own byte-wise text comparison.
-    TCompareFunction OnCompareCol;
-    TCompareFunction OnCompareRow;
+    // The grid's own comparisons of rows by a column's texts and of columns
+    // by a row's texts; the events start out as these.
+    static t_relation CompareColTexts(TRoseColoredGrid& grid, int col, int row1, int row2);
+    static t_relation CompareRowTexts(TRoseColoredGrid& grid, int row, int col1, int col2);
+    TCompareFunction OnCompareCol = &CompareColTexts;
+    TCompareFunction OnCompareRow = &CompareRowTexts;
     TGridCellEvent OnBeforeEdit;
     TGridCellEvent OnAfterEdit;
     TGridCellEvent OnCancelEdit;

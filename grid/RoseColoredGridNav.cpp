@@ -425,6 +425,14 @@ void TRoseColoredGrid::DoEnter() {
 
 // ---- sorting ---------------------------------------------------------------------
 
+t_relation TRoseColoredGrid::CompareColTexts(TRoseColoredGrid& grid, int col, int row1, int row2) {
+    return grid.CompareCells(col, row1, col, row2);
+}
+
+t_relation TRoseColoredGrid::CompareRowTexts(TRoseColoredGrid& grid, int row, int col1, int col2) {
+    return grid.CompareCells(col1, row, col2, row);
+}
+
 t_relation TRoseColoredGrid::CompareCells(int col1, int row1, int col2, int row2) const {
     const int c = CellView(col1, row1).compare(CellView(col2, row2));
     return c < 0 ? rel_less : c == 0 ? rel_equal : rel_greater;
@@ -439,11 +447,25 @@ void TRoseColoredGrid::Sort(int colRow, int from, int to, bool sortRows, bool as
     }
     const t_relation order = ascending ? rel_less : rel_greater;
     TCompareFunction& event = sortRows ? OnCompareCol : OnCompareRow;
-    auto precedes = [&](int a, int b) {
-        if (event) {
-            return event(*this, colRow, a, b) == order;
+    using Plain = t_relation (*)(TRoseColoredGrid&, int, int, int);
+    const Plain* plain = event.target<Plain>();
+    const bool ownComparison =
+        !event || (plain && *plain == (sortRows ? &CompareColTexts : &CompareRowTexts));
+    // The grid's own comparison reads each text once: views into the cells,
+    // which stay where they are until the sort has its order.
+    std::vector<std::string_view> keys;
+    if (ownComparison) {
+        keys.reserve(static_cast<std::size_t>(to - from + 1));
+        for (int i = from; i <= to; ++i) {
+            keys.push_back(sortRows ? CellView(colRow, i) : CellView(i, colRow));
         }
-        return (sortRows ? CompareCells(colRow, a, colRow, b) : CompareCells(a, colRow, b, colRow)) == order;
+    }
+    auto precedes = [&](int a, int b) {
+        if (ownComparison) {
+            const int c = keys[static_cast<std::size_t>(a - from)].compare(keys[static_cast<std::size_t>(b - from)]);
+            return (c < 0 ? rel_less : c == 0 ? rel_equal : rel_greater) == order;
+        }
+        return event(*this, colRow, a, b) == order;
     };
 
     // A bottom-up merge sort of the item indices: n log n comparisons at

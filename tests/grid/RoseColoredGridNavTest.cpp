@@ -305,9 +305,6 @@ TEST_F(GridNavTest, SortMovesRowsWithTheirRecordsAndHintsAndKeepsEqualRowsInOrde
     EXPECT_EQ(grid.Cells(2, 3), "2"); // descending, equal rows still in their order
     EXPECT_EQ(grid.Cells(2, 4), "4");
 
-    grid.OnCompareRow = [](TRoseColoredGrid& g, int row, int a, int b) {
-        return g.CompareCells(a, row, b, row); // columns by the texts of a row
-    };
     grid.SetCells(1, 0, "z");
     grid.SetCells(2, 0, "m");
     grid.SetCells(3, 0, "a");
