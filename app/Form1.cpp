@@ -13,6 +13,7 @@
 #include "media/RecordLoader.h"
 #include <tuple>
 
+#include "text/Exception.h"
 #include "text/Literal.h"
 #include "text/Strings.h"
 #include "toolkit/Application.h"
@@ -421,7 +422,7 @@ public:
     void WrongLength(std::size_t, std::string_view line) override {
         if (!stopped_) {
             stopped_ = Application().Dialogs().ShowMessageOfferingStop(
-                messages::WrongLineLength() + std::string(line), u8"不再顯示本次匯入的這類訊息"_b5);
+                messages::WrongLineLength() + messages::ShownLine(line), u8"不再顯示本次匯入的這類訊息"_b5);
         }
     }
     void Refused(std::size_t, const std::string& message) override {
@@ -570,9 +571,18 @@ void TForm1::ExportFrame(TRecordType type) {
     while (records + 1 < DataGrid.RowCount() && !DataGrid.CellView(2, records + 1).empty()) {
         ++records;
     }
+    // A cell that the line would carry so that the file does not read back
+    // (a count that is not a number, a line break inside a text) is refused
+    // too, naming its row and column: the exchange would refuse the file.
+    const TRecordLayout& layout = *LayoutOf(type);
     CheckEveryRow(1, records + 1, [&](int row) {
-        std::string_view cells[32];
-        CheckRecord(type, std::span<const std::string_view>(cells, DataGrid.RowCellViews(row, cells)));
+        std::string_view views[32];
+        const std::span<const std::string_view> cells(views, DataGrid.RowCellViews(row, views));
+        CheckRecord(type, cells);
+        if (const auto unwritable = layout.FindUnwritableCell(cells, false)) {
+            throw Exception(UnwritableCellText(row, DataGrid.Cells(static_cast<int>(unwritable->column), 0),
+                                               cells[unwritable->column], unwritable->fault));
+        }
     });
     busy.reset();
     if (!ConfirmRowsLeftOut(records + 1)) {

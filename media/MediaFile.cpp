@@ -1,10 +1,13 @@
 #include "media/MediaFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -73,6 +76,12 @@ public:
         const int fd = fd_;
         fd_ = -1;
         return fd;
+    }
+    void Reset(int fd) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
     }
 
 private:
@@ -174,25 +183,47 @@ private:
     std::thread thread_;
 };
 
+// Opens a regular file for reading. Anything else is refused before it is
+// opened, and again after (it may have been swapped in between): opening a
+// named pipe would wait for a writer forever, and opening a device may have
+// effects of its own.
+std::optional<TFileFailure> OpenRegularFile(const std::filesystem::path& path, Fd& fd, struct stat& st) {
+    auto kind = [](const struct stat& s) -> std::optional<TFileFailure> {
+        if (S_ISDIR(s.st_mode)) {
+            return FailureOf(EISDIR);
+        }
+        if (!S_ISREG(s.st_mode)) {
+            return TFileFailure{TFileError::NotRegular, "not a regular file"};
+        }
+        return std::nullopt;
+    };
+    if (::stat(path.c_str(), &st) != 0) {
+        return FailureOf(errno);
+    }
+    if (auto refused = kind(st)) {
+        return refused;
+    }
+    fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        return FailureOf(errno);
+    }
+    if (::fstat(fd.Get(), &st) != 0) {
+        return FailureOf(errno);
+    }
+    return kind(st);
+}
+
 } // namespace
 
 TReadResult ReadWholeFile(const std::filesystem::path& path) {
     TReadResult result;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        result.failure = FailureOf(errno);
-        return result;
-    }
+    Fd fd(-1);
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        result.failure = FailureOf(errno);
+    if (auto failure = OpenRegularFile(path, fd, st)) {
+        result.failure = std::move(failure);
         return result;
     }
-    if (S_ISDIR(st.st_mode)) {
-        result.failure = FailureOf(EISDIR);
-        return result;
-    }
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (st.st_size > 0) {
         result.bytes.reserve(static_cast<std::size_t>(st.st_size));
     }
     char buffer[1 << 16];
@@ -216,16 +247,10 @@ TReadResult ReadWholeFile(const std::filesystem::path& path) {
 
 std::optional<TFileFailure> ReadFileInPieces(const std::filesystem::path& path,
                                              const std::function<bool(std::string_view)>& onPiece) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        return FailureOf(errno);
-    }
+    Fd fd(-1);
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        return FailureOf(errno);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        return FailureOf(EISDIR);
+    if (auto failure = OpenRegularFile(path, fd, st)) {
+        return failure;
     }
     std::string buffer(1 << 20, '\0');
     while (true) {
@@ -256,16 +281,102 @@ std::optional<TFileFailure> WriteBytesAtomically(const std::filesystem::path& pa
     });
 }
 
+namespace {
+
+// Named temporary files still being written, removed when the program is
+// ended by a signal it can catch (where the system cannot keep a file
+// nameless until it is complete). Slots are claimed and freed lock-free, so
+// that the handler may read them.
+class TTempFileRegistry {
+public:
+    static TTempFileRegistry& Instance() {
+        static TTempFileRegistry registry;
+        return registry;
+    }
+    // The slot holding the name, or -1 when every slot is taken (the file is
+    // then only removed by the writer itself).
+    int Add(const std::string& name) {
+        if (name.size() >= kNameBytes) {
+            return -1;
+        }
+        for (int i = 0; i < kSlots; ++i) {
+            bool expected = false;
+            if (slots_[i].claimed.compare_exchange_strong(expected, true)) {
+                std::memcpy(slots_[i].name, name.c_str(), name.size() + 1);
+                slots_[i].ready.store(true);
+                return i;
+            }
+        }
+        return -1;
+    }
+    void Remove(int slot) {
+        if (slot >= 0) {
+            slots_[slot].ready.store(false);
+            slots_[slot].claimed.store(false);
+        }
+    }
+
+private:
+    static constexpr int kSlots = 16;
+    static constexpr std::size_t kNameBytes = 4096;
+    struct Slot {
+        std::atomic<bool> claimed{false};
+        std::atomic<bool> ready{false};
+        char name[kNameBytes];
+    };
+
+    TTempFileRegistry() {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            struct sigaction old {};
+            // A signal the program ignores stays ignored.
+            if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
+                struct sigaction action {};
+                action.sa_handler = &TTempFileRegistry::OnSignal;
+                sigemptyset(&action.sa_mask);
+                ::sigaction(sig, &action, nullptr);
+            }
+        }
+    }
+    static void OnSignal(int sig) {
+        TTempFileRegistry& r = Instance();
+        for (auto& slot : r.slots_) {
+            if (slot.ready.load()) {
+                ::unlink(slot.name);
+            }
+        }
+        // Then the signal ends the program as it would have.
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+    }
+    Slot slots_[kSlots];
+};
+
+// A name for a temporary file beside the target that no file has yet.
+std::string TempName(const std::filesystem::path& folder, const std::string& file) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%06x%u", static_cast<unsigned>(random() & 0xFFFFFF),
+                  counter.fetch_add(1));
+    return (folder / ("." + file + suffix)).string();
+}
+
+} // namespace
+
 struct TAtomicFileWriter::State {
     std::filesystem::path target;
     std::string temp; // the temporary file's name; empty when writing in place
+    // The temporary file has no name yet: it gets one only when complete, so
+    // that a program killed while writing leaves nothing behind.
+    bool unnamed = false;
+    int registered = -1; // the registry slot of a named temporary file
     std::optional<Fd> fd;
     std::optional<TPieceWriter> writer; // started with the first piece
     bool truncated = false;             // in place: the old bytes are gone
     int error = 0;                      // of a failed step before the writes
     bool done = false;                  // committed or discarded
 
-    TMode Mode() const { return temp.empty() ? TMode::InPlace : TMode::Replace; }
+    TMode Mode() const { return temp.empty() && !unnamed ? TMode::InPlace : TMode::Replace; }
 
     // In place, the old bytes go just before the first new ones.
     bool Truncate() {
@@ -278,13 +389,32 @@ struct TAtomicFileWriter::State {
         }
         return true;
     }
-    // Ends the writing and closes the file; the error number of a failed
-    // step, or 0.
+    // Gives a complete unnamed temporary file its name beside the target.
+    int Name() {
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd->Get());
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            std::string name = TempName(target.parent_path().empty() ? "." : target.parent_path(),
+                                        target.filename().string());
+            if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                temp = std::move(name);
+                return 0;
+            }
+            if (errno != EEXIST) {
+                return errno;
+            }
+        }
+        return EEXIST;
+    }
+    // Ends the writing, names an unnamed temporary file and closes the file;
+    // the error number of a failed step, or 0.
     int Finish() {
         int err = error != 0 ? error : writer ? writer->Finish() : 0;
         writer.reset();
         if (err == 0 && fd && ::fsync(fd->Get()) != 0) {
             err = errno;
+        }
+        if (err == 0 && fd && unnamed && temp.empty()) {
+            err = Name();
         }
         if (fd && ::close(fd->Release()) != 0 && err == 0) {
             err = errno;
@@ -302,6 +432,11 @@ struct TAtomicFileWriter::State {
         if (!temp.empty()) {
             ::unlink(temp.c_str());
         }
+        Unregister();
+    }
+    void Unregister() {
+        TTempFileRegistry::Instance().Remove(registered);
+        registered = -1;
     }
 };
 
@@ -340,8 +475,19 @@ std::optional<TFileFailure> TAtomicFileWriter::Open(const std::filesystem::path&
         folder = ".";
     }
     s.target = path;
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int tempFd = ::mkstemp(temp.data());
+    // Where the system allows it the temporary file has no name until it is
+    // complete; otherwise it is named, and removed on the termination signals.
+    std::string temp;
+    int tempFd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (tempFd >= 0) {
+        s.unnamed = true;
+    } else if (errno != EACCES && errno != EPERM && errno != EROFS) {
+        temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+        tempFd = ::mkstemp(temp.data());
+        if (tempFd >= 0) {
+            s.registered = TTempFileRegistry::Instance().Add(temp);
+        }
+    }
     if (tempFd < 0) {
         const int err = errno;
         if (!exists || (err != EACCES && err != EPERM)) {
@@ -402,8 +548,10 @@ std::optional<TFileFailure> TAtomicFileWriter::Commit() {
     if (s.Mode() == TMode::Replace && ::rename(s.temp.c_str(), s.target.c_str()) != 0) {
         const int err = errno;
         ::unlink(s.temp.c_str());
+        s.Unregister();
         return FailureOf(err);
     }
+    s.Unregister();
     return std::nullopt;
 }
 

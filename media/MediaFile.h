@@ -94,7 +94,7 @@ template <typename OnLine> void TLineSplitter::Finish(OnLine&& onLine) {
 }
 
 // Why a file could not be read or written.
-enum class TFileError { NotFound, NoPermission, IsFolder, NoSpace, Other };
+enum class TFileError { NotFound, NoPermission, IsFolder, NotRegular, NoSpace, Other };
 
 struct TFileFailure {
     TFileError error;

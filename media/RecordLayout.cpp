@@ -3,6 +3,7 @@
 #include "media/CodeTable.h"
 #include "media/FillOps.h"
 #include "text/Exception.h"
+#include "text/Numbers.h"
 #include "text/Strings.h"
 
 #include <algorithm>
@@ -200,6 +201,63 @@ void TRecordLayout::Check(std::span<const std::string_view> cells) const {
         const auto c = static_cast<std::size_t>(f->column);
         WriteNumber(at, *f, c < cells.size() ? cells[c] : std::string_view());
     }
+}
+
+namespace {
+
+// Whether `at` falls inside a two-byte character of the text.
+bool SplitsCharacter(std::string_view text, std::size_t at) {
+    std::size_t i = 0;
+    while (i < at) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        i += c >= 0x81 && c <= 0xFE && i + 1 < text.size() ? 2 : 1;
+    }
+    return i != at;
+}
+
+} // namespace
+
+std::optional<TUnwritableCell> TRecordLayout::FindUnwritableCell(std::span<const std::string_view> cells,
+                                                                 bool splitCharacters) const {
+    for (const TLayoutField& f : fields_) {
+        if (f.column < 0) {
+            continue;
+        }
+        const auto column = static_cast<std::size_t>(f.column);
+        const std::string_view text = column < cells.size() ? cells[column] : std::string_view();
+        if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+            return TUnwritableCell{column, TCellFault::LineBreak};
+        }
+        switch (f.conversion) {
+        case TFieldConversion::Whole:
+            if (!ReadNumber(text)) {
+                return TUnwritableCell{column, TCellFault::NotANumber};
+            }
+            break;
+        case TFieldConversion::Trimmed:
+        case TFieldConversion::Sequence:
+        case TFieldConversion::Raw:
+        case TFieldConversion::Account:
+            // Written right-aligned: a long text keeps its first bytes.
+            if (splitCharacters && text.size() > f.width && SplitsCharacter(text, f.width)) {
+                return TUnwritableCell{column, TCellFault::SplitCharacter};
+            }
+            break;
+        case TFieldConversion::Verbatim:
+        case TFieldConversion::TrimmedText:
+            // Written left-aligned: a long text keeps its last bytes.
+            if (splitCharacters && text.size() > f.width && SplitsCharacter(text, text.size() - f.width)) {
+                return TUnwritableCell{column, TCellFault::SplitCharacter};
+            }
+            break;
+        case TFieldConversion::Code:
+        case TFieldConversion::Rate:
+        case TFieldConversion::Decimal:
+        case TFieldConversion::Filler:
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string TRecordLayout::Format(std::span<const std::string_view> cells) const {

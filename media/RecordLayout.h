@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,17 @@ struct TLayoutField {
     int decimals = 0;
     char fill = ' ';
     const TCodeTable* table = nullptr;
+};
+
+// Why a cell cannot be written so that its line reads back as it was.
+enum class TCellFault {
+    NotANumber,     // a count or balance that is not a number
+    LineBreak,      // a CR, LF or NUL byte, which would break the line
+    SplitCharacter, // a text cut to its field in the middle of a two-byte character
+};
+struct TUnwritableCell {
+    std::size_t column;
+    TCellFault fault;
 };
 
 // The most cells a row of any layout has.
@@ -81,6 +93,13 @@ public:
     std::string Format(std::span<const std::string_view> cells) const;
     // Raises what making the line would raise, without making it.
     void Check(std::span<const std::string_view> cells) const;
+    // The first cell, in column order, that the line would carry so that it
+    // does not read back: a whole-number cell that is not a number, or a cell
+    // holding a CR, LF or NUL byte; with splitCharacters also a text cut to
+    // its field inside a two-byte character (the panels' limits keep typed
+    // texts short enough; other sources may not).
+    std::optional<TUnwritableCell> FindUnwritableCell(std::span<const std::string_view> cells,
+                                                      bool splitCharacters) const;
 
 private:
     std::size_t lineLength_;

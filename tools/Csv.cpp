@@ -37,72 +37,92 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
     return out;
 }
 
-std::optional<std::vector<std::vector<std::string>>> ParseCsv(std::string_view text, TCsvError& error) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
+TCsvReader::TCsvReader(std::string_view text) : text_(text) {
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
+        text_.remove_prefix(3);
     }
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    std::size_t i = 0;
-    bool fieldStarted = false;
-    auto endField = [&] {
-        row.push_back(std::move(field));
-        field.clear();
-        fieldStarted = false;
+}
+
+bool TCsvReader::Next(std::vector<std::string>& fields) {
+    if (error_ || at_ >= text_.size()) {
+        return false;
+    }
+    ++row_;
+    std::size_t count = 0;
+    auto field = [&]() -> std::string& {
+        if (count == fields.size()) {
+            fields.emplace_back();
+        }
+        std::string& f = fields[count];
+        f.clear();
+        return f;
     };
-    auto endRow = [&] {
-        endField();
-        rows.push_back(std::move(row));
-        row.clear();
+    auto fail = [&](const char* message) {
+        error_ = TCsvError{row_, count + 1, message};
+        return false;
     };
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '"' && !fieldStarted) {
+    std::string* current = &field();
+    while (at_ < text_.size()) {
+        const char c = text_[at_];
+        if (c == '"' && current->empty()) {
             // A quoted field runs to the next quote that is not doubled.
-            ++i;
+            ++at_;
             bool closed = false;
-            while (i < text.size()) {
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
+            while (at_ < text_.size()) {
+                const std::size_t quote = text_.find('"', at_);
+                if (quote == std::string_view::npos) {
+                    at_ = text_.size();
                     break;
                 }
-                field += text[i++];
+                current->append(text_.substr(at_, quote - at_));
+                if (quote + 1 < text_.size() && text_[quote + 1] == '"') {
+                    *current += '"';
+                    at_ = quote + 2;
+                    continue;
+                }
+                at_ = quote + 1;
+                closed = true;
+                break;
             }
             if (!closed) {
-                error = {rows.size() + 1, row.size() + 1, "a quoted field is not closed"};
-                return std::nullopt;
+                return fail("a quoted field is not closed");
             }
-            fieldStarted = true;
-            if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                error = {rows.size() + 1, row.size() + 1, "text after the closing quote of a field"};
-                return std::nullopt;
+            if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n') {
+                return fail("text after the closing quote of a field");
             }
             continue;
         }
         if (c == ',') {
-            endField();
-            ++i;
+            ++count;
+            current = &field();
+            ++at_;
         } else if (c == '\r' || c == '\n') {
-            endRow();
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            at_ += (c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ? 2 : 1;
+            break;
         } else if (c == '"') {
-            error = {rows.size() + 1, row.size() + 1, "a quote inside a field that is not quoted"};
-            return std::nullopt;
+            return fail("a quote inside a field that is not quoted");
         } else {
-            field += c;
-            fieldStarted = true;
-            ++i;
+            // Plain bytes up to the next byte that means something.
+            const std::size_t end = text_.find_first_of(std::string_view(",\r\n\"", 4), at_);
+            const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
+            current->append(text_.substr(at_, stop - at_));
+            at_ = stop;
         }
     }
-    if (fieldStarted || !row.empty()) {
-        endRow();
+    fields.resize(count + 1);
+    return true;
+}
+
+std::optional<std::vector<std::vector<std::string>>> ParseCsv(std::string_view text, TCsvError& error) {
+    TCsvReader reader(text);
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> fields;
+    while (reader.Next(fields)) {
+        rows.push_back(fields);
+    }
+    if (reader.Error()) {
+        error = *reader.Error();
+        return std::nullopt;
     }
     return rows;
 }

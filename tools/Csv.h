@@ -21,7 +21,26 @@ struct TCsvError {
 };
 
 // Reads CSV text with or without a UTF-8 byte-order mark, with CR LF or LF
-// line ends. Nothing, and the error filled in, when the text is malformed.
+// line ends, one record at a time, so that a large text is never held twice.
+class TCsvReader {
+public:
+    explicit TCsvReader(std::string_view text);
+    // The next record's fields (the vector's strings are reused); false at
+    // the end of the text, or when the text is malformed (Error() tells).
+    bool Next(std::vector<std::string>& fields);
+    const std::optional<TCsvError>& Error() const { return error_; }
+    // The row of the record last read, from 1.
+    std::size_t Row() const { return row_; }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t row_ = 0;
+    std::optional<TCsvError> error_;
+};
+
+// The whole text's records. Nothing, and the error filled in, when the text
+// is malformed.
 std::optional<std::vector<std::vector<std::string>>> ParseCsv(std::string_view text, TCsvError& error);
 
 } // namespace norvalt

@@ -127,12 +127,26 @@ const char* FileErrorText(TFileError e) {
         return "permission denied";
     case TFileError::IsFolder:
         return "is a folder";
+    case TFileError::NotRegular:
+        return "is not a regular file (a pipe or a device)";
     case TFileError::NoSpace:
         return "no space left";
     case TFileError::Other:
         break;
     }
     return "cannot be read or written";
+}
+
+const char* UnwritableText(TCellFault fault) {
+    switch (fault) {
+    case TCellFault::NotANumber:
+        return "not a number";
+    case TCellFault::LineBreak:
+        return "a line break or a NUL byte would break the line";
+    case TCellFault::SplitCharacter:
+        return "the text is longer than its field, and cutting it would split a two-byte character";
+    }
+    return "cannot be written";
 }
 
 struct Context {
@@ -168,7 +182,7 @@ public:
     void WrongLength(std::size_t line, std::string_view text) override {
         if (!quiet_) {
             ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(messages::WrongLineLength())) << " "
-                     << EscapeCell(Utf8(text)) << "\n";
+                     << EscapeCell(Utf8(messages::ShownLine(text))) << "\n";
         }
     }
     void Refused(std::size_t line, const std::string& message) override {
@@ -527,63 +541,113 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
         ctx.err << in << ": " << FileErrorText(read.failure->error) << " (" << read.failure->detail << ")\n";
         return kFailed;
     }
-    TCsvError csvError;
-    const auto rows = ParseCsv(read.bytes, csvError);
-    if (!rows) {
-        ctx.err << in << ":" << csvError.row << ":" << csvError.column << ": " << csvError.message << "\n";
-        return kFailed;
-    }
+    const TRecordLayout& layout = *LayoutOf(*type);
     const auto headings = Headings(*type);
-    if (rows->empty()) {
-        ctx.err << in << ":1:1: the header row is missing\n";
-        return kFailed;
-    }
-    const auto& header = (*rows)[0];
-    for (std::size_t c = 0; c < std::max(header.size(), headings.size()); ++c) {
-        if (c >= header.size() || c >= headings.size() || header[c] != Utf8(headings[c])) {
-            ctx.err << in << ":1:" << c + 1 << ": the header row must be the " << FileNameOf(*type)
+    // Reads the CSV record by record and hands the lines on in large pieces
+    // (to nowhere when `into` is empty); false, with every fault reported,
+    // when a record cannot be written.
+    auto convert = [&](TAtomicFileWriter* into, bool quiet) {
+        std::ostringstream silent;
+        std::ostream& err = quiet ? silent : ctx.err;
+        TCsvReader reader(read.bytes);
+        std::vector<std::string> fields;
+        if (!reader.Next(fields)) {
+            if (reader.Error()) {
+                err << in << ":" << reader.Error()->row << ":" << reader.Error()->column << ": "
+                    << reader.Error()->message << "\n";
+            } else {
+                err << in << ":1:1: the header row is missing\n";
+            }
+            return false;
+        }
+        for (std::size_t c = 0; c < std::max(fields.size(), headings.size()); ++c) {
+            if (c >= fields.size() || c >= headings.size() || fields[c] != Utf8(headings[c])) {
+                err << in << ":1:" << c + 1 << ": the header row must be the " << FileNameOf(*type)
                     << " headings; column " << c + 1 << " should be \""
                     << (c < headings.size() ? Utf8(headings[c]) : std::string()) << "\"\n";
-            return kFailed;
-        }
-    }
-    std::vector<std::string> lines;
-    bool failed = false;
-    for (std::size_t r = 1; r < rows->size(); ++r) {
-        const auto& row = (*rows)[r];
-        if (row.size() != headings.size()) {
-            ctx.err << in << ":" << r + 1 << ":" << std::min(row.size(), headings.size()) + 1
-                    << ": the row has " << row.size() << " fields, not " << headings.size() << "\n";
-            failed = true;
-            continue;
-        }
-        std::vector<std::string> cells;
-        bool rowOk = true;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            auto cp950 = TryUtf8ToCp950(row[c]);
-            if (!cp950) {
-                ctx.err << in << ":" << r + 1 << ":" << c + 1 << ": text that code page 950 cannot hold\n";
-                rowOk = false;
-                cp950 = std::string();
+                return false;
             }
-            cells.push_back(std::move(*cp950));
         }
-        if (!rowOk) {
-            failed = true;
-            continue;
+        constexpr std::size_t kPiece = 1 << 20;
+        std::string piece;
+        std::vector<std::string> cells(headings.size());
+        std::vector<std::string_view> views(headings.size());
+        bool failed = false;
+        while (reader.Next(fields)) {
+            const std::size_t r = reader.Row();
+            if (fields.size() != headings.size()) {
+                err << in << ":" << r << ":" << std::min(fields.size(), headings.size()) + 1
+                    << ": the row has " << fields.size() << " fields, not " << headings.size() << "\n";
+                failed = true;
+                continue;
+            }
+            bool rowOk = true;
+            for (std::size_t c = 0; c < fields.size(); ++c) {
+                auto cp950 = TryUtf8ToCp950(fields[c]);
+                if (!cp950) {
+                    err << in << ":" << r << ":" << c + 1 << ": text that code page 950 cannot hold\n";
+                    rowOk = false;
+                    continue;
+                }
+                cells[c] = std::move(*cp950);
+                views[c] = cells[c];
+            }
+            if (!rowOk) {
+                failed = true;
+                continue;
+            }
+            try {
+                layout.Append(views, piece);
+            } catch (const ECellConvertError& e) {
+                err << in << ":" << r << ":" << e.Column() + 1 << ": " << Utf8(e.Message()) << "\n";
+                failed = true;
+                continue;
+            }
+            // A line that would not read back as it was written is refused too.
+            if (const auto bad = layout.FindUnwritableCell(views, true)) {
+                err << in << ":" << r << ":" << bad->column + 1 << ": " << UnwritableText(bad->fault) << "\n";
+                piece.resize(piece.size() - layout.LineLength());
+                failed = true;
+                continue;
+            }
+            piece += "\r\n";
+            if (piece.size() >= kPiece) {
+                if (into && !failed) {
+                    into->Put(piece);
+                }
+                piece.clear();
+            }
         }
-        std::vector<std::string_view> views(cells.begin(), cells.end());
-        try {
-            lines.push_back(FormatRecord(*type, views));
-        } catch (const ECellConvertError& e) {
-            ctx.err << in << ":" << r + 1 << ":" << e.Column() + 1 << ": " << Utf8(e.Message()) << "\n";
-            failed = true;
+        if (reader.Error()) {
+            err << in << ":" << reader.Error()->row << ":" << reader.Error()->column << ": "
+                << reader.Error()->message << "\n";
+            return false;
         }
+        if (into && !failed && !piece.empty()) {
+            into->Put(piece);
+        }
+        return !failed;
+    };
+    TAtomicFileWriter file;
+    const auto openFailure = file.Open(out);
+    bool converted = false;
+    if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
+        // The target is written in place, where a conversion that fails
+        // part-way could not be undone: the text is checked before anything
+        // is written.
+        converted = convert(nullptr, false) && convert(&file, true);
+    } else {
+        converted = convert(openFailure ? nullptr : &file, false);
     }
-    if (failed) {
+    if (!converted) {
+        file.Discard();
         return kFailed;
     }
-    if (const auto failure = WriteLinesAtomically(out, lines)) {
+    std::optional<TFileFailure> failure = openFailure;
+    if (!failure) {
+        failure = file.Commit();
+    }
+    if (failure) {
         ctx.err << out << ": " << FileErrorText(failure->error) << " (" << failure->detail << ")\n";
         return kFailed;
     }

@@ -3,6 +3,13 @@
 #include "tools/MediaTool.h"
 
 int main(int argc, char** argv) {
+    // Messages are many for a damaged file: standard error is written in
+    // large pieces, not one system call for every part of every message.
+    std::ios::sync_with_stdio(false);
+    std::cerr.unsetf(std::ios::unitbuf);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return norvalt::RunMediaTool(args, std::cout, std::cerr);
+    const int status = norvalt::RunMediaTool(args, std::cout, std::cerr);
+    std::cout.flush();
+    std::cerr.flush();
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "Form1Fixture.h"
+
 #include "TestFiles.h"
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -281,6 +283,13 @@ TEST_F(ImportExportTest, AnUnreadableFileGivesOneErrorBox) {
     dialogs.ClearShown();
     Import(dir / "tran01");
     EXPECT_EQ(Errors().size(), 1u);
+    // A named pipe would keep the import waiting for a writer forever.
+    std::filesystem::create_directory(dir / "pipe");
+    ASSERT_EQ(::mkfifo((dir / "pipe" / "tran01").c_str(), 0600), 0);
+    dialogs.ClearShown();
+    Import(dir / "pipe" / "tran01");
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find(u8"不是一般檔案"_b5), std::string::npos);
 }
 
 TEST_F(ImportExportTest, AnUnreadableFileAfterAPageSwitchLeavesTheNewColumnSet) {
@@ -292,6 +301,43 @@ TEST_F(ImportExportTest, AnUnreadableFileAfterAPageSwitchLeavesTheNewColumnSet) 
     EXPECT_EQ(Grid().RowCount(), 2);
     for (int c = 0; c < 19; ++c) {
         EXPECT_EQ(Grid().Cells(c, 1), " ") << c;
+    }
+}
+
+TEST_F(ImportExportTest, ExportRefusesCellsThatWouldNotReadBack) {
+    struct Case {
+        int page;
+        const char* example;
+        int column;
+        std::string cell;
+        std::string message;
+    };
+    const std::string tail = u8"\r\n請修正後再匯出，檔案沒有寫入。"_b5;
+    const Case cases[] = {
+        {0, "tran01", 14, "abc", u8"無法匯出：第 2 列的「總成交筆數」不是數字：abc"_b5 + tail},
+        {0, "tran01", 17, "1,000", u8"無法匯出：第 2 列的「遠買進餘額」不是數字：1,000"_b5 + tail},
+        {0, "tran01", 4, "A\nB", u8"無法匯出：第 2 列的「客戶身分碼」含有換行或空字元。"_b5 + tail},
+        {1, "tran06e", 14, "", u8"無法匯出：第 2 列的「總成交筆數」不是數字："_b5 + tail},
+        {1, "tran06e", 16, std::string("12\0", 3),
+         u8"無法匯出：第 2 列的「交易商帳號」含有換行或空字元。"_b5 + tail},
+        {2, "tran11", 1, "A\r", u8"無法匯出：第 2 列的「債券代號」含有換行或空字元。"_b5 + tail},
+    };
+    TButton* loads[] = {&form->LoadBtn_Tran01, &form->LoadBtn_Tran06, &form->btOpenT11};
+    TButton* saves[] = {&form->SaveBtn_Tran01, &form->SaveBtn_Tran06, &form->btSaveT11};
+    for (const Case& c : cases) {
+        if (form->GridHoldsRecords()) {
+            dialogs.QueueAnswer(mrOk); // the records are given up
+        }
+        ClickTab(c.page);
+        Import(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / c.example, *loads[c.page]);
+        ASSERT_EQ(form->PageControl1.ActivePageIndex(), c.page);
+        Grid().SetCells(c.column, 2, c.cell);
+        dialogs.ClearShown();
+        saves[c.page]->Click();
+        EXPECT_EQ(Errors(), std::vector<std::string>{c.message}) << c.example << " " << c.column;
+        for (const auto& shown : dialogs.ShownBoxes()) {
+            EXPECT_NE(shown.kind, ScriptedDialogs::Kind::Save) << "refused before the save dialog";
+        }
     }
 }
 

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestFiles.h"
 #include "media/CodeTable.h"
 #include "media/FillOps.h"
 #include "media/MediaFile.h"
+#include "media/Messages.h"
 #include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
 #include "media/RecordType.h"
@@ -62,6 +64,28 @@ TEST(FillOps, NormaliseRateKeepsTheLastDecimals) {
     }
     EXPECT_EQ(NormaliseRate("1.5", -1, 4), "");
     EXPECT_EQ(NormaliseRate("1.5", 3, -1), "");
+}
+
+TEST(Messages, ALineOfTheWrongLengthIsShownShortAndVisible) {
+    const std::string chinese = Utf8ToCp950("債");
+    const std::string long199 = std::string(199, '1') + chinese + "tail";
+    struct Case {
+        std::string line;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"A short line", "A short line"},
+        {std::string(200, '7'), std::string(200, '7')},
+        {std::string(201, '7'), std::string(200, '7') + Utf8ToCp950("…（共 201 位元組）")},
+        // The two-byte character at bytes 200 and 201 is not split.
+        {long199, std::string(199, '1') + Utf8ToCp950("…（共 205 位元組）")},
+        {"a\tb\rc\x01\x7F" + chinese, "a^Ib^Mc^A^?" + chinese},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(messages::ShownLine(c.line), c.shown) << c.line.size();
+    }
+    EXPECT_LT(messages::ShownLine(std::string(1 << 24, 'x')).size(), 240u);
 }
 
 TEST(FillOps, PointsRatesNumbersAndBlanks) {
@@ -844,6 +868,52 @@ TEST_F(TempDir, AnErrorWhileMakingTheBytesLeavesNothingBehind) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
+// A program ended while it writes leaves no partial file beside the target:
+// the temporary file has no name until it is complete, or (where the system
+// cannot do that) is removed on the termination signals.
+TEST_F(TempDir, AnExportEndedBySignalLeavesNothingBehind) {
+    const auto target = dir / "tran01";
+    EXPECT_FALSE(WriteLinesAtomically(target, {"old"}));
+    const int unnamedOpen = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamed = unnamedOpen >= 0;
+    if (unnamed) {
+        ::close(unnamedOpen);
+    }
+    std::vector<int> signals = {SIGTERM, SIGINT};
+    if (unnamed) {
+        signals.push_back(SIGKILL); // nothing can be cleaned up then, and nothing needs to be
+    }
+    for (int sig : signals) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            TAtomicFileWriter writer;
+            std::string piece(3 << 20, 'x');
+            if (writer.Open(target) || !writer.Put(piece)) {
+                ::_exit(1);
+            }
+            (void)!::write(ready[1], "w", 1);
+            for (;;) {
+                ::pause(); // writing, until the signal ends the program
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not start writing";
+        ::close(ready[0]);
+        ::usleep(20000);
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << sig;
+        EXPECT_EQ(Read(target), "old\r\n") << sig;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "signal " << sig;
+    }
+}
+
 TEST_F(TempDir, DevicesAreNotReplacedAndLinksAreFollowed) {
     EXPECT_TRUE(WriteBytesAtomically("/dev/null", "x"));
     EXPECT_FALSE(std::filesystem::is_regular_file("/dev/null"));
@@ -855,11 +925,18 @@ TEST_F(TempDir, DevicesAreNotReplacedAndLinksAreFollowed) {
     EXPECT_EQ(Read(real), "new\r\n");
 }
 
-TEST_F(TempDir, ReadingReportsMissingFilesAndFolders) {
+TEST_F(TempDir, ReadingReportsMissingFilesAndFoldersAndRefusesPipesAndDevices) {
     EXPECT_EQ(ReadWholeFile(dir / "none").failure->error, TFileError::NotFound);
     EXPECT_EQ(ReadWholeFile(dir).failure->error, TFileError::IsFolder);
     std::ofstream(dir / "f", std::ios::binary) << "x\r\ny";
     EXPECT_EQ(ReadWholeFile(dir / "f").bytes, "x\r\ny");
+    // A named pipe with no writer would block the reader forever; it is
+    // refused at once, and so is a device.
+    const auto pipe = dir / "tran01";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(ReadWholeFile(pipe).failure->error, TFileError::NotRegular);
+    EXPECT_EQ(ReadFileInPieces(pipe, [](std::string_view) { return true; })->error, TFileError::NotRegular);
+    EXPECT_EQ(ReadWholeFile("/dev/null").failure->error, TFileError::NotRegular);
 }
 
 } // namespace

@@ -119,6 +119,12 @@ TEST_F(MediaToolTest, BadCsvIsRefusedWithRowAndColumnAndNothingIsWritten) {
         {"a bad number", header + replaceField(row, 10, "abc"), ":2:10:"},
         {"a character outside code page 950", header + replaceField(row, 5, "A\xF0\x9F\x98\x80"), ":2:5:"},
         {"an unclosed quote", header + "\"abc\r\n", ":2:1:"},
+        // Cells the line would carry so that the file does not read back.
+        {"a count that is not a number", header + replaceField(row, 15, "abc"), ":2:15:"},
+        {"a balance that is not a number", header + replaceField(row, 18, "12a"), ":2:18:"},
+        {"a line feed in a text", header + replaceField(row, 5, "\"A\nB\""), ":2:5:"},
+        {"a text cut inside a character", header + replaceField(row, 5, std::string("王小明王小明") + "A"),
+         ":2:5:"},
     };
     for (const auto& c : cases) {
         const std::string in = Write("in.csv", c.csv);
