@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QValidator>
@@ -1481,7 +1482,15 @@ bool TInplaceEdit::Visible() const {
 
 void TInplaceEdit::Show(const TRect& rect, const std::string& text) {
     original_ = text;
-    line_->setFont(ToQFont(grid_.Font()));
+    const TFont& font = lookSet_ ? font_ : grid_.Font();
+    line_->setFont(ToQFont(font));
+    QPalette palette = line_->palette();
+    palette.setColor(QPalette::Text, ToQColor(font.Color()));
+    palette.setColor(QPalette::Base, ToQColor(lookSet_ ? background_ : grid_.Color()));
+    line_->setPalette(palette);
+    line_->setAlignment(alignment_ == 1   ? Qt::AlignRight | Qt::AlignVCenter
+                        : alignment_ == 2 ? Qt::AlignHCenter | Qt::AlignVCenter
+                                          : Qt::AlignLeft | Qt::AlignVCenter);
     SetText(text);
     Move(rect);
     line_->show();
@@ -1515,6 +1524,13 @@ void TInplaceEdit::SetSelection(int start, int length) {
     } else {
         line_->setSelection(start, length);
     }
+}
+
+void TInplaceEdit::SetLook(const TFont& font, TColor background, int alignment) {
+    lookSet_ = true;
+    font_.Assign(font);
+    background_ = background;
+    alignment_ = alignment;
 }
 
 void TInplaceEdit::SetFocus() {

@@ -411,6 +411,10 @@ public:
     virtual void Hide();
     void Move(const TRect& rect);
     void SetFocus();
+    // The look of the edit from the next Show on: font (with its colour),
+    // background and alignment (0 left, 1 right, 2 centred). Unset, the
+    // editor shows in the grid's font and colours, left-aligned.
+    void SetLook(const TFont& font, TColor background, int alignment);
     // The text the editor started with, restored by Esc.
     const std::string& OriginalText() const { return original_; }
     // Delivers a typed character (as KeyPress gets it) through the editor's
@@ -434,6 +438,10 @@ private:
     Line* line_;
     int maxLength_ = 0;
     std::string original_;
+    bool lookSet_ = false;
+    TFont font_;
+    TColor background_ = clWindow;
+    int alignment_ = 0;
 };
 
 } // namespace norvalt

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -275,6 +276,30 @@ TEST_F(GridNavTest, AutoSwitchEditingOpensTheEditorForOneEdit) {
     Type("x");
     EXPECT_FALSE(grid.EditorVisible());
     EXPECT_FALSE(grid.Options() & goEditing);
+}
+
+TEST_F(GridNavTest, TheEditorTakesTheCellsLookAndSelectsItsTextOnlyWithSelectEditText) {
+    grid.SetOptions(grid.Options() | goEditing);
+    grid.AlignCell(2, 2, taRightJustify);
+    grid.SetColorCell(2, 2, RGB(10, 20, 30));
+    grid.FontCell(2, 2).SetColor(RGB(200, 0, 0));
+    grid.FocusCell(2, 2, true);
+    Key(Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(grid.InplaceEditor()->Widget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->alignment() & Qt::AlignRight);
+    EXPECT_EQ(line->palette().color(QPalette::Base), QColor(10, 20, 30));
+    EXPECT_EQ(line->palette().color(QPalette::Text), QColor(200, 0, 0));
+    EXPECT_EQ(line->selectedText(), "22");
+    Key(Qt::Key_Escape);
+
+    grid.PropCell(3, 2).TextBorder = RGB(0, 0, 255); // outlined: the outline colour on the font's colour
+    grid.SelectEditText = false;
+    grid.FocusCell(3, 2, true);
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(line->alignment() & Qt::AlignLeft);
+    EXPECT_EQ(line->palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_FALSE(line->hasSelectedText());
 }
 
 // ---- sorting -------------------------------------------------------------------
