@@ -676,10 +676,16 @@ void TRoseColoredGrid::ClipboardRequest(TClipboardRequest request) {
     case crCut: {
         const TGridRect range = NormalisedRange(selection);
         CopyToClipboard('\t', range);
+        // Whole rows at once: the row's other texts kept, the range's emptied.
+        std::vector<std::string_view> cells(static_cast<std::size_t>(ColCount()));
+        std::vector<std::string> kept;
         for (int row = range.Top; row <= range.Bottom; ++row) {
-            for (int col = range.Left; col <= range.Right; ++col) {
-                SetCells(col, row, {});
-            }
+            std::fill(cells.begin(), cells.end(), std::string_view());
+            RowCellViews(row, cells);
+            kept.assign(cells.begin(), cells.end());
+            std::copy(kept.begin(), kept.end(), cells.begin());
+            std::fill(cells.begin() + range.Left, cells.begin() + range.Right + 1, std::string_view());
+            SetRowCells(row, cells);
         }
         if (OnClipboardEdit) {
             OnClipboardEdit(*this);

@@ -1445,6 +1445,9 @@ protected:
         Application().Dispatch([&] { owner_->Grid().TrackFocus(); });
     }
     void focusOutEvent(QFocusEvent* e) override {
+        // The edit drops its selection with the focus: it is kept as it was.
+        owner_->savedSelStart_ = hasSelectedText() ? selectionStart() : cursorPosition();
+        owner_->savedSelLength_ = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
         QLineEdit::focusOutEvent(e);
         if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
             Application().Dispatch([&] { owner_->Grid().TrackFocus(); });
@@ -1509,10 +1512,16 @@ void TInplaceEdit::SendChar(const std::string& ch) {
 }
 
 int TInplaceEdit::SelStart() const {
+    if (!line_->hasFocus()) {
+        return savedSelStart_;
+    }
     return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
 }
 
 int TInplaceEdit::SelLength() const {
+    if (!line_->hasFocus()) {
+        return savedSelLength_;
+    }
     return line_->hasSelectedText() ? static_cast<int>(line_->selectedText().size()) : 0;
 }
 

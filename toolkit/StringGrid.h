@@ -420,7 +420,8 @@ public:
     // Delivers a typed character (as KeyPress gets it) through the editor's
     // own key handling, as if the user had typed it there.
     void SendChar(const std::string& ch);
-    // The selection, in characters of the shown text; a length of -1 selects all.
+    // The selection, in characters of the shown text (as it was when the
+    // editor lost the focus, while it has none); a length of -1 selects all.
     int SelStart() const;
     int SelLength() const;
     void SetSelection(int start, int length);
@@ -438,6 +439,8 @@ private:
     Line* line_;
     int maxLength_ = 0;
     std::string original_;
+    int savedSelStart_ = 0;
+    int savedSelLength_ = 0;
     bool lookSet_ = false;
     TFont font_;
     TColor background_ = clWindow;

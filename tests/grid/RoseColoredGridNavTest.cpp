@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <string>
@@ -300,6 +302,33 @@ TEST_F(GridNavTest, TheEditorTakesTheCellsLookAndSelectsItsTextOnlyWithSelectEdi
     EXPECT_TRUE(line->alignment() & Qt::AlignLeft);
     EXPECT_EQ(line->palette().color(QPalette::Text), QColor(0, 0, 255));
     EXPECT_FALSE(line->hasSelectedText());
+}
+
+TEST_F(GridNavTest, ChineseFromTheInputMethodOpensTheEditorWithTheComposedText) {
+    grid.SetOptions(grid.Options() | goEditing);
+    grid.FocusCell(1, 3, true);
+    QInputMethodEvent composed;
+    composed.setCommitString(QString::fromUtf8("債券"));
+    QApplication::sendEvent(grid.Widget(), &composed);
+    Settle();
+    ASSERT_TRUE(grid.EditorVisible());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), u8"債券"_b5);
+}
+
+TEST_F(GridNavTest, ReenteringAGridThatAlwaysShowsItsEditorReshowsItWithTheSavedSelection) {
+    grid.SetOptions(grid.Options() | goEditing | goAlwaysShowEditor);
+    grid.FocusCell(2, 1, true);
+    Settle();
+    ASSERT_TRUE(grid.EditorVisible());
+    grid.InplaceEditor()->SetSelection(1, 1);
+    other.SetFocus();
+    Settle();
+    EXPECT_FALSE(grid.EditorVisible());
+    grid.SetFocus();
+    Settle();
+    ASSERT_TRUE(grid.EditorVisible());
+    EXPECT_EQ(grid.InplaceEditor()->SelStart(), 1);
+    EXPECT_EQ(grid.InplaceEditor()->SelLength(), 1);
 }
 
 // ---- sorting -------------------------------------------------------------------
