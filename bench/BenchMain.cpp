@@ -334,8 +334,10 @@ void SortAndClipboard(TForm1& form, std::size_t n, const std::function<void(Row)
         const auto p0 = Clock::now();
         paste(empty.DataGrid);
         const double seconds = Seconds(p0, Clock::now());
-        if (empty.DataGrid.RowCount() != grid.RowCount() || empty.DataGrid.Cells(2, last) != grid.Cells(2, last)) {
-            std::fprintf(stderr, "the paste of %zu records went wrong (%d rows)\n", n, empty.DataGrid.RowCount());
+        if (empty.DataGrid.RowCount() != grid.RowCount() ||
+            empty.DataGrid.Cells(2, last) != grid.Cells(2, last)) {
+            std::fprintf(stderr, "the paste of %zu records went wrong (%d rows)\n", n,
+                         empty.DataGrid.RowCount());
         }
         return seconds;
     };

@@ -2,6 +2,7 @@
 // sorting, and exchanging ranges of cells with the clipboard.
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -473,7 +474,8 @@ void TRoseColoredGrid::Sort(int colRow, int from, int to, bool sortRows, bool as
     }
     auto precedes = [&](int a, int b) {
         if (ownComparison) {
-            const int c = keys[static_cast<std::size_t>(a - from)].compare(keys[static_cast<std::size_t>(b - from)]);
+            const int c =
+                keys[static_cast<std::size_t>(a - from)].compare(keys[static_cast<std::size_t>(b - from)]);
             return (c < 0 ? rel_less : c == 0 ? rel_equal : rel_greater) == order;
         }
         return event(*this, colRow, a, b) == order;
@@ -569,6 +571,15 @@ std::string TRoseColoredGrid::CopyToStream(char separator, TGridRect range) cons
 
 void TRoseColoredGrid::CopyToStream(std::string& stream, char separator, TGridRect range) const {
     range = NormalisedRange(range);
+    if (range.Bottom < range.Top || range.Right < range.Left) {
+        return;
+    }
+    // Room for the texts (about the store's bytes for the rows taken) and the
+    // separators, so that a whole grid is not copied again as the text grows.
+    const auto rows = static_cast<std::size_t>(range.Bottom - range.Top + 1);
+    const auto cols = static_cast<std::size_t>(range.Right - range.Left + 1);
+    const std::size_t storeRows = static_cast<std::size_t>(std::max(RowCount(), 1));
+    stream.reserve(stream.size() + Store().BlockBytes() / storeRows * rows + rows * (cols + 2));
     std::vector<std::string_view> cells(static_cast<std::size_t>(std::max(ColCount(), 0)));
     for (int row = range.Top; row <= range.Bottom; ++row) {
         std::fill(cells.begin(), cells.end(), std::string_view());
@@ -621,9 +632,19 @@ void TRoseColoredGrid::PasteFromStream(std::string_view stream, char separator, 
             ++col;
         }
     };
-    int colsNeeded = ColCount();
+    // A line gives a field after every separator and one more after a last
+    // text not ended by a separator.
+    std::size_t mostFields = 0;
     for (std::string_view line : lines) {
-        forEachField(line, [&](int col, std::string_view) { colsNeeded = std::max(colsNeeded, col + 1); });
+        const auto separators = static_cast<std::size_t>(std::count(line.begin(), line.end(), separator));
+        mostFields = std::max(mostFields, separators + (!line.empty() && line.back() != separator ? 1 : 0));
+    }
+    int colsNeeded = ColCount();
+    if (mostFields > 0) {
+        const long long lastCol = range.Left + static_cast<long long>(mostFields) - 1;
+        const long long needed = (colsBounded ? std::min<long long>(lastCol, range.Right) : lastCol) + 1;
+        colsNeeded =
+            static_cast<int>(std::clamp<long long>(needed, colsNeeded, std::numeric_limits<int>::max()));
     }
     // The grid grows by the rows and columns written beyond its last, once.
     const int rowsNeeded = std::max(RowCount(), range.Top + static_cast<int>(lines.size()));
@@ -645,7 +666,8 @@ void TRoseColoredGrid::PasteFromStream(std::string_view stream, char separator, 
             kept.assign(cells.begin(), cells.end());
             std::copy(kept.begin(), kept.end(), cells.begin());
         }
-        forEachField(lines[j], [&](int col, std::string_view field) { cells[static_cast<std::size_t>(col)] = field; });
+        forEachField(lines[j],
+                     [&](int col, std::string_view field) { cells[static_cast<std::size_t>(col)] = field; });
         SetRowCells(row, cells);
     }
 }

@@ -35,7 +35,7 @@ using TGridCellEventBool = std::function<void(TRoseColoredGrid& sender, int col,
 
 // The grid's edit state besides the toolkit's (current cell, editor mode).
 struct TGridEditState {
-    bool active = false;          // the grid's own steps opened the editor and its edit has not ended
+    bool active = false;           // the grid's own steps opened the editor and its edit has not ended
     bool temporaryEditing = false; // the editing option was switched on for one edit
     bool reshowOnEnter = false;
     int savedSelStart = 0;

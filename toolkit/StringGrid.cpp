@@ -1503,8 +1503,8 @@ void TInplaceEdit::Show(const TRect& rect, const std::string& text) {
 
 void TInplaceEdit::SendChar(const std::string& ch) {
     const QString text = ToQString(ch);
-    const int key = ch == "\b"    ? Qt::Key_Backspace
-                    : ch == "\r"  ? Qt::Key_Return
+    const int key = ch == "\b"     ? Qt::Key_Backspace
+                    : ch == "\r"   ? Qt::Key_Return
                     : ch == "\x1b" ? Qt::Key_Escape
                                    : 0;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

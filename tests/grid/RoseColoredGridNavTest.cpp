@@ -81,12 +81,12 @@ protected:
 TEST_F(GridNavTest, NextCellAtTheEdgesForEveryDirectionAndAfterLastMode) {
     struct Edge {
         T_nextcell direction;
-        TGridCoord last;       // the walk's last cell
-        TGridCoord wrapFrom;   // a cell at the end of a line
-        TGridCoord wrapTo;     // where the walk goes on
-        TGridCoord first;      // lc_first
-        TGridCoord grown;      // lc_newcolrow
-        int cols, rows;        // the counts after growing
+        TGridCoord last;     // the walk's last cell
+        TGridCoord wrapFrom; // a cell at the end of a line
+        TGridCoord wrapTo;   // where the walk goes on
+        TGridCoord first;    // lc_first
+        TGridCoord grown;    // lc_newcolrow
+        int cols, rows;      // the counts after growing
     };
     const Edge edges[] = {
         {nc_rightdown, {3, 3}, {3, 1}, {1, 2}, {1, 1}, {1, 4}, 4, 5},

@@ -393,7 +393,8 @@ TEST(StringGridHooks, KeysCharactersClipboardRequestsAndFocusCrossings) {
     PressKey(grid.InplaceEditor()->Widget(), Qt::Key_Return); // the editor hides; the focus stays inside
     other.SetFocus();
     Settle();
-    const std::vector<std::string> expected = {"enter", "key 67", "copy", "char " + u8"債"_b5, "key 13", "exit"};
+    const std::vector<std::string> expected = {"enter",  "key 67", "copy", "char " + u8"債"_b5,
+                                               "key 13", "exit"};
     EXPECT_EQ(grid.steps, expected);
     EXPECT_EQ(grid.Cells(1, 1), u8"債a"_b5);
 
