@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "grid/GridInplaceEdit.h"
@@ -654,7 +655,12 @@ void TRoseColoredGrid::PasteFromStream(std::string_view stream, char separator, 
     if (rowsNeeded > RowCount()) {
         SetRowCount(rowsNeeded);
     }
-    // Whole rows at once: the row's texts with the pasted fields put in.
+    // Whole rows at once: the row's texts with the pasted fields put in; a
+    // large paste into memory made ready for about the stream's bytes.
+    std::optional<TCellReservation> reservation;
+    if (stream.size() >= (1u << 20)) {
+        reservation.emplace(ReserveCells(static_cast<std::size_t>(RowCount()), stream.size()));
+    }
     std::vector<std::string_view> cells(static_cast<std::size_t>(ColCount()));
     std::vector<std::string> kept;
     for (std::size_t j = 0; j < lines.size(); ++j) {

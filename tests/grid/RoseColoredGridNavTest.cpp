@@ -426,6 +426,16 @@ TEST_F(GridNavTest, CopyGivesSeparatedLinesAndPasteFillsTheRangeGrowingTheGrid) 
     EXPECT_EQ(grid.Cells(3, 4), "f");
     EXPECT_EQ(grid.Cells(2, 5), "g");
     EXPECT_EQ(grid.Cells(1, 5), "");
+
+    // A large paste (filled into memory made ready for it) reads back whole.
+    std::string large;
+    for (int i = 0; i < 30000; ++i) {
+        large += "row" + std::to_string(i) + "\t" + std::string(40, 'x') + "\t\r\n";
+    }
+    grid.PasteFromStream(large, '\t', {1, 1, -1, -1});
+    EXPECT_EQ(grid.RowCount(), 30001);
+    EXPECT_EQ(grid.Cells(1, 30000), "row29999");
+    EXPECT_TRUE(grid.CopyToStream('\t', {1, 1, 2, -1}) == large); // (no diff of a megabyte printed)
 }
 
 TEST_F(GridNavTest, CutCopyAndPasteRequestsFromTheKeyboard) {
