@@ -616,7 +616,9 @@ void TRoseColoredGrid::PasteFromStream(std::string_view stream, char separator, 
     if (rowsBounded) {
         lines.resize(std::min(lines.size(), static_cast<std::size_t>(range.Bottom - range.Top + 1)));
     }
-    if (lines.empty()) {
+    // The grid grows by the rows and columns written right after its last; a
+    // range that starts further out would only add empty ones and writes nothing.
+    if (lines.empty() || range.Top > RowCount() || range.Left > ColCount()) {
         return;
     }
     // Each field up to the next separator goes to the next column, while the
@@ -647,8 +649,9 @@ void TRoseColoredGrid::PasteFromStream(std::string_view stream, char separator, 
         colsNeeded =
             static_cast<int>(std::clamp<long long>(needed, colsNeeded, std::numeric_limits<int>::max()));
     }
-    // The grid grows by the rows and columns written beyond its last, once.
-    const int rowsNeeded = std::max(RowCount(), range.Top + static_cast<int>(lines.size()));
+    // Grown once by all it needs.
+    const int rowsNeeded = static_cast<int>(std::clamp<long long>(
+        range.Top + static_cast<long long>(lines.size()), RowCount(), std::numeric_limits<int>::max()));
     if (colsNeeded > ColCount()) {
         SetColCount(colsNeeded);
     }
@@ -663,7 +666,7 @@ void TRoseColoredGrid::PasteFromStream(std::string_view stream, char separator, 
     }
     std::vector<std::string_view> cells(static_cast<std::size_t>(ColCount()));
     std::vector<std::string> kept;
-    for (std::size_t j = 0; j < lines.size(); ++j) {
+    for (std::size_t j = 0; j < lines.size() && range.Top + static_cast<long long>(j) < RowCount(); ++j) {
         const int row = range.Top + static_cast<int>(j);
         std::fill(cells.begin(), cells.end(), std::string_view());
         RowCellViews(row, cells);
@@ -672,8 +675,11 @@ void TRoseColoredGrid::PasteFromStream(std::string_view stream, char separator, 
             kept.assign(cells.begin(), cells.end());
             std::copy(kept.begin(), kept.end(), cells.begin());
         }
-        forEachField(lines[j],
-                     [&](int col, std::string_view field) { cells[static_cast<std::size_t>(col)] = field; });
+        forEachField(lines[j], [&](int col, std::string_view field) {
+            if (static_cast<std::size_t>(col) < cells.size()) {
+                cells[static_cast<std::size_t>(col)] = field;
+            }
+        });
         SetRowCells(row, cells);
     }
 }

@@ -427,6 +427,12 @@ TEST_F(GridNavTest, CopyGivesSeparatedLinesAndPasteFillsTheRangeGrowingTheGrid) 
     EXPECT_EQ(grid.Cells(2, 5), "g");
     EXPECT_EQ(grid.Cells(1, 5), "");
 
+    // A range that starts beyond the grid's end writes nothing and adds nothing.
+    grid.PasteFromStream("far\tout\r\n", '\t', {1, 2000000000, -1, -1});
+    grid.PasteFromStream("far\tout\r\n", '\t', {2000000000, 1, -1, -1});
+    EXPECT_EQ(grid.RowCount(), 6);
+    EXPECT_EQ(grid.ColCount(), 5);
+
     // A large paste (filled into memory made ready for it) reads back whole.
     std::string large;
     for (int i = 0; i < 30000; ++i) {
