@@ -133,9 +133,12 @@ TEST_F(GridNavTest, NextCellAtTheEdgesForEveryDirectionAndAfterLastMode) {
 
 TEST_F(GridNavTest, TabAndShiftTabWalkTheTabStopsAndStartAgainAtTheEnds) {
     grid.SetOptions(grid.Options() | goTabs);
+    std::vector<int> keysSeen; // the user's OnKeyDown still runs, after the grid took the key
+    grid.OnKeyDown = [&](TControl&, int& key, TShiftState) { keysSeen.push_back(key); };
     grid.FocusCell(3, 3, true);
     Key(Qt::Key_Tab);
     EXPECT_EQ(Current(), (TGridCoord{1, 1}));
+    EXPECT_EQ(keysSeen, std::vector<int>{0});
     Key(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(Current(), (TGridCoord{3, 3}));
 
