@@ -307,11 +307,11 @@ public:
     static t_relation CompareRowTexts(TRoseColoredGrid& grid, int row, int col1, int col2);
     TCompareFunction OnCompareCol = &CompareColTexts;
     TCompareFunction OnCompareRow = &CompareRowTexts;
-    TGridCellEvent OnBeforeEdit;
-    TGridCellEvent OnAfterEdit;
-    TGridCellEvent OnCancelEdit;
+    TCellEvent OnBeforeEdit;
+    TCellEvent OnAfterEdit;
+    TCellEvent OnCancelEdit;
     // Result starts true; false rejects the edit and returns the editor to its cell.
-    TGridCellEventBool OnValidateEdit;
+    TCellEventBool OnValidateEdit;
     // Raised after a cut or paste request changed cells.
     std::function<void(TRoseColoredGrid& sender)> OnClipboardEdit;
 

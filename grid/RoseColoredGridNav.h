@@ -30,8 +30,8 @@ enum t_relation { rel_greater, rel_equal, rel_less };
 // row colrow).
 using TCompareFunction =
     std::function<t_relation(TRoseColoredGrid& sender, int colrow, int compare1, int compare2)>;
-using TGridCellEvent = std::function<void(TRoseColoredGrid& sender, int col, int row)>;
-using TGridCellEventBool = std::function<void(TRoseColoredGrid& sender, int col, int row, bool& result)>;
+using TCellEvent = std::function<void(TRoseColoredGrid& sender, int col, int row)>;
+using TCellEventBool = std::function<void(TRoseColoredGrid& sender, int col, int row, bool& result)>;
 
 // The grid's edit state besides the toolkit's (current cell, editor mode).
 struct TGridEditState {
