@@ -843,8 +843,17 @@ void TStringGrid::MoveColWidth(int from, int to) {
         return;
     }
     MoveItem(colWidths_, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    MoveTabStop(from, to);
     UpdateScrollBars();
     Invalidate();
+}
+
+void TStringGrid::MoveTabStop(int from, int to) {
+    if (notTabStops_.empty()) {
+        return;
+    }
+    notTabStops_.resize(std::max(notTabStops_.size(), static_cast<std::size_t>(std::max(from, to)) + 1), 0);
+    MoveItem(notTabStops_, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
 }
 
 void TStringGrid::MoveRow(int from, int to) {
@@ -882,6 +891,7 @@ void TStringGrid::MoveColumn(int from, int to) {
         HideEditor();
     }
     MoveItem(colWidths_, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    MoveTabStop(from, to);
     ColumnMoved(from, to);
     if (col_ == from) {
         col_ = to;

@@ -311,9 +311,9 @@ protected:
     // widget's (Qt's) font does not hold: every font change repaints.
     void ApplyFont() override;
 
-    // Moves a row's height (a column's width) as MoveRow (MoveColumn) does,
-    // and nothing else: for structural operations that move the texts
-    // themselves.
+    // Moves a row's height (a column's width and tab stop) as MoveRow
+    // (MoveColumn) does, and nothing else: for structural operations that
+    // move the texts themselves.
     void MoveRowHeight(int from, int to);
     void MoveColWidth(int from, int to);
 
@@ -344,6 +344,8 @@ private:
     // Stores a visible editor's changed text in its cell.
     void StoreEditorText();
     void CheckScrollBars();
+    // A column's tab stop goes with the column.
+    void MoveTabStop(int from, int to);
     // Raises DoEnter or DoExit when the focus crossed the grid's border.
     void TrackFocus();
 

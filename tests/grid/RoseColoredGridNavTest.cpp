@@ -146,6 +146,11 @@ TEST_F(GridNavTest, TabAndShiftTabWalkTheTabStopsAndStartAgainAtTheEnds) {
     grid.FocusCell(1, 2, true);
     Key(Qt::Key_Tab);
     EXPECT_EQ(Current(), (TGridCoord{3, 2}));
+    grid.InsertCol(1); // the column that is no tab stop moves on to 3
+    EXPECT_TRUE(grid.TabStops(2));
+    EXPECT_FALSE(grid.TabStops(3));
+    grid.SetColCount(4);
+    grid.SetTabStops(3, true);
     grid.NextCellTab = nc_downright;
     grid.AfterLastCellTab = lc_stop;
     grid.FocusCell(3, 3, true);
