@@ -219,15 +219,14 @@ void TRoseColoredGrid::KeyPress(std::string& ch) {
     if (ch.empty()) {
         return;
     }
-    const bool printable = static_cast<unsigned char>(ch[0]) >= 32;
+    const bool printable = static_cast<unsigned char>(ch[0]) >= 32; // a lead byte of CP950 too
     const bool back = ch == "\b", enter = ch == "\r";
-    if (Options() & goEditing) {
-        // Opens the editor with the character; when it stays closed, the
-        // character goes on to the toolkit's handling, which is the same step.
-        TStringGrid::KeyPress(ch);
+    const bool editing = (Options() & goEditing) != 0;
+    // With the editing option the toolkit opens the editor with the character.
+    TStringGrid::KeyPress(ch);
+    if (editing) {
         return;
     }
-    TStringGrid::KeyPress(ch);
     if (!ch.empty() && AutoSwitchEditing && (printable || back || enter) && CellEditable(Col(), Row())) {
         SwitchEditingOn();
         if (enter) {
