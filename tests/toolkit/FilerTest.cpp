@@ -114,7 +114,8 @@ TEST(ReaderTest, SkipsNestedListsAndReadsThemInOrder) {
     EXPECT_EQ(reader.ReadInteger(), 70000);
     EXPECT_TRUE(reader.AtEnd());
 
-    TReader unclosed(Bytes({1, 2, 1}));
+    const std::string unclosedBytes = Bytes({1, 2, 1}); // the reader only views its bytes
+    TReader unclosed(unclosedBytes);
     EXPECT_THROW(unclosed.SkipValue(), EReadError);
     EXPECT_EQ(unclosed.Position(), 0u);
 }
