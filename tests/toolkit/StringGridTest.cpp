@@ -393,8 +393,11 @@ TEST(StringGridHooks, KeysCharactersClipboardRequestsAndFocusCrossings) {
     PressKey(grid.InplaceEditor()->Widget(), Qt::Key_Return); // the editor hides; the focus stays inside
     other.SetFocus();
     Settle();
-    const std::vector<std::string> expected = {"enter",  "key 67", "copy", "char " + u8"債"_b5,
-                                               "key 13", "exit"};
+    // Built step by step: Clang 14 cannot compile a list mixing plain and converted literals.
+    std::vector<std::string> expected = {"enter", "key 67", "copy"};
+    expected.push_back("char " + u8"債"_b5);
+    expected.push_back("key 13");
+    expected.push_back("exit");
     EXPECT_EQ(grid.steps, expected);
     EXPECT_EQ(grid.Cells(1, 1), u8"債a"_b5);
 
