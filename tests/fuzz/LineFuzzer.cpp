@@ -52,12 +52,14 @@ std::vector<std::string_view> Views(const std::vector<std::string>& cells) {
     return {cells.begin(), cells.end()};
 }
 
-// Whether two number fields hold the same value (as the decimal read sees
-// them, in double precision).
-bool SameValue(std::string_view a, std::string_view b) {
-    const std::optional<long double> x = ReadNumber(a);
-    const std::optional<long double> y = ReadNumber(b);
-    return x && y && static_cast<double>(*x) == static_cast<double>(*y);
+// Whether two number fields read as the same cell (a value below what double
+// precision holds after the division reads as 0, whatever its digits).
+bool SameValue(std::string_view a, std::string_view b, int decimals) {
+    try {
+        return DecimalRead(a, decimals) == DecimalRead(b, decimals);
+    } catch (const EConvertError&) {
+        return false;
+    }
 }
 
 // Whether a number cell's text, as the writer makes it, is wider than its
@@ -127,11 +129,11 @@ bool KnownDifference(const TLayoutField& f, std::string_view before, std::string
         return after == RightAlignFill(RemoveFirstPoint(before), f.width, ' ');
     case TFieldConversion::Rate:
     case TFieldConversion::Decimal:
-        return SameValue(before, after);
+        return SameValue(before, after, f.decimals);
     case TFieldConversion::Whole:
         // A count or balance is written without its first point: a field
         // read as a fraction keeps no value.
-        return SameValue(before, after) || cell.find('.') != std::string_view::npos;
+        return SameValue(before, after, 0) || cell.find('.') != std::string_view::npos;
     case TFieldConversion::Verbatim:
         return false;
     }
