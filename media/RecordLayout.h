@@ -47,6 +47,8 @@ enum class TCellFault {
     NotANumber,     // a count or balance that is not a number
     LineBreak,      // a CR, LF or NUL byte, which would break the line
     SplitCharacter, // a text cut to its field in the middle of a two-byte character
+    CutNumber,      // a number whose field, as written, is no number: cut inside its exponent, or a
+                    // count or balance with a blank or "+" that the zeros of the fill end up in front of
 };
 struct TUnwritableCell {
     std::size_t column;
@@ -94,8 +96,9 @@ public:
     // Raises what making the line would raise, without making it.
     void Check(std::span<const std::string_view> cells) const;
     // The first cell, in column order, that the line would carry so that it
-    // does not read back: a whole-number cell that is not a number, or a cell
-    // holding a CR, LF or NUL byte; with splitCharacters also a text cut to
+    // does not read back: a whole-number cell that is not a number, a number
+    // cell whose written field is not one, or a cell holding a CR, LF or NUL
+    // byte; with splitCharacters also a text cut to
     // its field inside a two-byte character (the panels' limits keep typed
     // texts short enough; other sources may not).
     std::optional<TUnwritableCell> FindUnwritableCell(std::span<const std::string_view> cells,

@@ -164,10 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const std::vector<std::string> cells = Copy(row);
     const std::vector<std::string_view> views = Views(cells);
 
+    // The export refuses only a text holding a NUL byte, and a number whose
+    // field, as written, would not read back.
     const std::optional<TUnwritableCell> unwritable = layout.FindUnwritableCell(views, true);
-    if (unwritable) {
-        FUZZ_CHECK(unwritable->fault == TCellFault::LineBreak);
+    if (unwritable && unwritable->fault == TCellFault::LineBreak) {
         FUZZ_CHECK(cells[unwritable->column].find('\0') != std::string::npos);
+    } else if (unwritable) {
+        FUZZ_CHECK(unwritable->fault == TCellFault::CutNumber);
     }
     std::string written;
     try {
@@ -179,23 +182,33 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     FUZZ_CHECK(written.size() == layout.LineLength());
 
-    // A number whose text is wider than its field is cut to the field's first
-    // bytes, which keeps neither its value nor, when the cut falls inside an
-    // exponent, a number at all ("1.234E-6" in seven bytes is "1.234E-").
-    // FIXME: such a line is written but does not read back; until the writer
-    // refuses or rounds such a cell, only its length is checked.
-    if (WiderThanItsField(layout, cells)) {
-        return 0;
-    }
-
+    // A line the export does not refuse reads back; one it refuses for a
+    // number does not.
     TParsedRow again;
     bool parsed = false;
     try {
         parsed = layout.Parse(written, again);
     } catch (const EConvertError& e) {
-        std::fprintf(stderr, "%s\n", e.Message().c_str());
+        if (!unwritable) {
+            std::fprintf(stderr, "%s\n", e.Message().c_str());
+        }
     }
-    FUZZ_CHECK(parsed);
+    if (unwritable && unwritable->fault == TCellFault::LineBreak) {
+        // Only the first refused cell is named: a cut number may follow.
+        if (!parsed) {
+            return 0;
+        }
+    } else {
+        FUZZ_CHECK(parsed == !unwritable);
+    }
+    // A number whose text is wider than its field is cut to the field's first
+    // bytes, which keeps not its value (nor, when the cut falls inside an
+    // exponent, a number at all: the export refuses that).
+    // FIXME: a number cut to its field is written with another value; only
+    // its reading back is checked here.
+    if (!parsed || WiderThanItsField(layout, cells)) {
+        return 0;
+    }
     const std::vector<std::string> cellsAgain = Copy(again);
     const std::string writtenAgain = layout.Format(Views(cellsAgain));
     if (writtenAgain != written && !Unsettled(layout, cells)) {
