@@ -55,17 +55,19 @@ run() {
   fi
 }
 
+# At most FUZZ_JOBS at once: the next starts when any one ends.
 failed=0
-pids=()
+running=0
 for name in "${harnesses[@]}"; do
-  run "$name" &
-  pids+=($!)
-  if ((${#pids[@]} >= jobs)); then
-    wait "${pids[0]}" || failed=1
-    pids=("${pids[@]:1}")
+  if ((running >= jobs)); then
+    wait -n || failed=1
+    running=$((running - 1))
   fi
+  run "$name" &
+  running=$((running + 1))
 done
-for pid in "${pids[@]}"; do
-  wait "$pid" || failed=1
+while ((running > 0)); do
+  wait -n || failed=1
+  running=$((running - 1))
 done
 exit "$failed"
