@@ -105,7 +105,9 @@ bool PlainDecimal(std::string_view cell, int decimals) {
     const std::size_t point = cell.find('.');
     const std::string_view whole = cell.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? "" : cell.substr(point + 1);
-    auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+    auto digits = [](std::string_view s) {
+        return s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
     return digits(whole) && digits(fraction) && !(whole.empty() && fraction.empty()) &&
            fraction.size() <= static_cast<std::size_t>(decimals) && whole.size() + decimals <= 15;
 }
@@ -151,8 +153,7 @@ void CheckDecimalWrite(std::string_view cell, int decimals, std::size_t width) {
     FUZZ_CHECK(*written == RightAlignFill(FloatToStr(scaled), width, '0'));
     // A whole scaled value of fewer digits than the width reads back as the
     // cell's value.
-    if (scaled == std::floor(scaled) && std::fabs(scaled) < 1e14L &&
-        FloatToStr(scaled).size() <= width) {
+    if (scaled == std::floor(scaled) && std::fabs(scaled) < 1e14L && FloatToStr(scaled).size() <= width) {
         const std::optional<long double> back = ReadNumber(*written);
         FUZZ_CHECK(back && *back == scaled);
     }
