@@ -1176,10 +1176,9 @@ void TStringGrid::Paint() {
                 if (selection_.Contains(c.index, r.index)) {
                     state |= gdSelected;
                 }
-                // The current cell counts as focused also when the grid is
-                // not: the main window marks it so while the user works on
-                // the entry panel.
-                if (c.index == col_ && r.index == row_) {
+                // The current cell is drawn as focused only while the grid
+                // (or its editor) has the keyboard focus.
+                if (hasFocus && c.index == col_ && r.index == row_) {
                     state |= gdFocused;
                 }
             }

@@ -175,6 +175,8 @@ TEST_F(Form1Test, TextsAreCentredInColumnsUpTo18AndLeftAlignedBeyond) {
 TEST_F(Form1Test, SelectedCellsShowTheSelectedColours) {
     PutRecords(3);
     Grid().SetSelection({1, 1, 3, 2}); // current cell (3, 2), the others selected
+    Grid().SetFocus();                 // the current cell shows the focus colour only then
+    Settle();
     (void)Grab(InputWidget(Grid()));
     const QImage image = Grab(InputWidget(Grid()));
     const TRect selected = Grid().CellRect(1, 1);
@@ -190,6 +192,12 @@ TEST_F(Form1Test, SelectedCellsShowTheSelectedColours) {
         }
     }
     EXPECT_LT(darkest, 40u) << "selected text is black";
+
+    form->Tran01.Tran01_BrokerIDEdt.SetFocus();
+    Settle();
+    const QImage unfocused = Grab(InputWidget(Grid()));
+    EXPECT_EQ(PixelColor(unfocused, focused.Left + 2, focused.Top + 2), RGB(192, 180, 189))
+        << "without the focus the current cell is one of the selected";
 }
 
 TEST_F(Form1Test, AFieldThatGetsTheFocusScrollsIntoView) {
