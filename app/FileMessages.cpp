@@ -64,7 +64,7 @@ std::string UnwritableCellText(int row, const std::string& heading, std::string_
     case TCellFault::SplitCharacter:
         text += u8"超過欄位長度，截斷後會切開中文字。"_b5;
         break;
-    case TCellFault::CutNumber:
+    case TCellFault::FieldNotANumber:
         text += u8"寫入欄位後不再是數字："_b5 + messages::ShownLine(cell);
         break;
     }

@@ -228,7 +228,12 @@ bool DecimalWriteReadsBack(std::string_view cell, int decimals, std::size_t widt
     }
     for (std::size_t i = 0; i < width; ++i) {
         if (field[i] == 'E') {
-            return ReadNumber(std::string_view(field, width)).has_value();
+            try {
+                DecimalRead(std::string_view(field, width), decimals);
+            } catch (const EConvertError&) {
+                return false;
+            }
+            return true;
         }
     }
     return true;

@@ -44,11 +44,12 @@ struct TLayoutField {
 
 // Why a cell cannot be written so that its line reads back as it was.
 enum class TCellFault {
-    NotANumber,     // a count or balance that is not a number
-    LineBreak,      // a CR, LF or NUL byte, which would break the line
-    SplitCharacter, // a text cut to its field in the middle of a two-byte character
-    CutNumber,      // a number whose field, as written, is no number: cut inside its exponent, or a
-                    // count or balance with a blank or "+" that the zeros of the fill end up in front of
+    NotANumber,      // a count or balance that is not a number
+    LineBreak,       // a CR, LF or NUL byte, which would break the line
+    SplitCharacter,  // a text cut to its field in the middle of a two-byte character
+    FieldNotANumber, // a number whose field, as written, does not read as one: cut inside its
+                     // exponent, grown past double precision's range by a point taken out, or a count
+                     // with a blank or "+" behind the fill's zeros
 };
 struct TUnwritableCell {
     std::size_t column;

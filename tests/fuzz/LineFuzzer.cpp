@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (unwritable && unwritable->fault == TCellFault::LineBreak) {
         FUZZ_CHECK(cells[unwritable->column].find('\0') != std::string::npos);
     } else if (unwritable) {
-        FUZZ_CHECK(unwritable->fault == TCellFault::CutNumber);
+        FUZZ_CHECK(unwritable->fault == TCellFault::FieldNotANumber);
     }
     std::string written;
     try {

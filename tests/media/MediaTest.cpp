@@ -442,7 +442,9 @@ TEST(RecordLayout, ANumberWhoseWrittenFieldIsNoNumberIsUnwritable) {
         {&Tran01Layout(), 14, "-5", false},
         {&Tran01Layout(), 17, "12345678901e+10", true}, // cut to "12345678901e+"
         {&Tran01Layout(), 18, "1e5", false},
-        {&Tran06Layout(), 11, "-1.23E-10", true}, // "-1.23E-"
+        {&Tran01Layout(), 18, "1.4464E307", true}, // 14464E307: beyond double precision
+        {&Tran01Layout(), 12, "1E307", true},      // 1E309 cents
+        {&Tran06Layout(), 11, "-1.23E-10", true},  // "-1.23E-"
         {&Tran11Layout(), 6, "1.234E-10", true},
         {&Tran11Layout(), 4, "1.23456789012E13", true},
     };
@@ -462,7 +464,7 @@ TEST(RecordLayout, ANumberWhoseWrittenFieldIsNoNumberIsUnwritable) {
         EXPECT_EQ(unwritable.has_value(), c.refused) << c.column << " " << c.cell;
         if (unwritable) {
             EXPECT_EQ(unwritable->column, c.column);
-            EXPECT_EQ(unwritable->fault, TCellFault::CutNumber);
+            EXPECT_EQ(unwritable->fault, TCellFault::FieldNotANumber);
         }
         TParsedRow row;
         bool readsBack = false;
