@@ -4,6 +4,7 @@
 
 #include "app/DocumentLinks.h"
 #include "app/FileMessages.h"
+#include "app/Form1Resource.h"
 #include "entry/GridRows.h"
 #include "media/ColumnSets.h"
 #include "media/MediaFile.h"
@@ -19,6 +20,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/BusyCursor.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/ComponentStream.h"
 #include "toolkit/Dialogs.h"
 
 namespace norvalt {
@@ -135,31 +137,10 @@ void TForm1::SetUpPages() {
 }
 
 void TForm1::SetUpGrid() {
+    // Settings, headings, sample row and column alignment come from the
+    // window's design; the handlers are bound here.
     DataGrid.Name = "DataGrid";
-    DataGrid.SetAlign(alClient);
-    DataGrid.SetColor(RGB(200, 189, 197));
-    DataGrid.Font().Assign(NamedFont("Verdana", -15, 0, clBlack));
-    DataGrid.SetColCount(19);
-    DataGrid.SetRowCount(2);
-    DataGrid.SetFixedCols(0);
-    DataGrid.SetFixedRows(1);
-    DataGrid.SetDefaultRowHeight(24);
-    const auto& widths = StartColumnWidths();
-    const auto& headings = ColumnSet(0);
-    for (int c = 0; c < 19; ++c) {
-        DataGrid.SetColWidths(c, widths[static_cast<std::size_t>(c)]);
-        DataGrid.SetCells(c, 0, headings[static_cast<std::size_t>(c)].heading);
-    }
-    DataGrid.SetEditable(false);
-    DataGrid.SetDecorated(false);
-    DataGrid.FocusBeginColor = RGB(255, 255, 170);
-    DataGrid.FocusEndColor = RGB(255, 255, 170);
-    DataGrid.SetSelectedCellColor(RGB(192, 180, 189));
-    DataGrid.SetSelectedFontColor(clBlack);
-    for (int c = 0; c <= 18; ++c) {
-        DataGrid.AlignCol(c, taCenter);
-    }
-    DataGrid.FixedAlignRow(0, taCenter);
+    ReadComponents(Form1Resource(), {&DataGrid});
     DataGrid.OnDblClick = [this] { DataGridDblClick(); };
     DataGrid.OnDrawCell = [this](int col, int row, const TRect& rect, TGridDrawState state) {
         DataGridDrawCell(col, row, rect, state);

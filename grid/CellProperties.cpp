@@ -1,6 +1,5 @@
 #include "grid/CellProperties.h"
 
-#include "grid/PropertyStream.h"
 #include "grid/RoseColoredGrid.h"
 
 namespace norvalt {
@@ -37,96 +36,6 @@ TMyFont& TCellProperties::SetFont(const TFont* font) {
 }
 TMyFont& TCellProperties::SetSelectedFont(const TFont* font) {
     return Store(selectedFont_, font);
-}
-
-void TCellProperties::SaveToWriter(TPropertyWriter& writer) const {
-    if (Alignment != taLeftJustify) {
-        writer.Write(ptAlignment, Alignment);
-    }
-    if (VertAlignment != vaCenter) {
-        writer.Write(ptVertAlignment, VertAlignment);
-    }
-    if (Wordwrap != ww_default) {
-        writer.Write(ptWordwrap, Wordwrap);
-    }
-    if (Editable != ed_unset) {
-        writer.Write(ptEditable, Editable);
-    }
-    if (TextBorder != clNone) {
-        writer.Write(ptTextBorder, TextBorder);
-    }
-    if (SpanFrom != -1) {
-        writer.Write(ptSpanFrom, SpanFrom);
-    }
-    if (SpanTo != -1) {
-        writer.Write(ptSpanTo, SpanTo);
-    }
-    if (GradientBeginColor != clNone) {
-        writer.Write(ptGradientBeginColor, GradientBeginColor);
-    }
-    if (GradientEndColor != clNone) {
-        writer.Write(ptGradientEndColor, GradientEndColor);
-    }
-    if (brush_) {
-        writer.Write(ptBrushColor, brush_->Color());
-    }
-    if (selectedBrush_) {
-        writer.Write(ptSelectedBrushColor, selectedBrush_->Color());
-    }
-    if (font_) {
-        writer.Write(ptFontColor, font_->Color());
-    }
-    if (selectedFont_) {
-        writer.Write(ptSelectedFontColor, selectedFont_->Color());
-    }
-}
-
-bool TCellProperties::ReadTaggedValue(int tag, TPropertyReader& reader, TRoseColoredGrid* grid) {
-    const std::int64_t v = reader.ReadValue();
-    const auto color = static_cast<TColor>(v);
-    switch (tag) {
-    case ptAlignment:
-        Alignment = static_cast<TAlignment>(v);
-        return true;
-    case ptVertAlignment:
-        VertAlignment = static_cast<TVertAlignment>(v);
-        return true;
-    case ptWordwrap:
-        Wordwrap = static_cast<T_Wordwrap>(v);
-        return true;
-    case ptEditable:
-        Editable = static_cast<TEditableSetting>(v);
-        return true;
-    case ptTextBorder:
-        TextBorder = color;
-        return true;
-    case ptSpanFrom:
-        SpanFrom = static_cast<std::int32_t>(v);
-        return true;
-    case ptSpanTo:
-        SpanTo = static_cast<std::int32_t>(v);
-        return true;
-    case ptGradientBeginColor:
-        GradientBeginColor = color;
-        return true;
-    case ptGradientEndColor:
-        GradientEndColor = color;
-        return true;
-    case ptBrushColor:
-        SetBrush(grid ? &grid->Brush() : nullptr).SetColor(color);
-        return true;
-    case ptSelectedBrushColor:
-        SetSelectedBrush(nullptr).SetColor(color);
-        return true;
-    case ptFontColor:
-        SetFont(grid ? &grid->Font() : nullptr).SetColor(color);
-        return true;
-    case ptSelectedFontColor:
-        SetSelectedFont(grid ? &grid->Font() : nullptr).SetColor(color);
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TCellProperties::Assign(const TCellProperties* source) {

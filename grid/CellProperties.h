@@ -11,8 +11,8 @@
 namespace norvalt {
 
 class TRoseColoredGrid;
-class TPropertyWriter;
-class TPropertyReader;
+class TReader;
+class TWriter;
 
 // One record of formatting for a cell, column or row. A field counts as set
 // when it differs from its unset value; fonts and brushes when present.
@@ -23,10 +23,11 @@ public:
     TCellProperties(const TCellProperties&) = delete;
     TCellProperties& operator=(const TCellProperties&) = delete;
 
-    // Writes the record as a tagged value list.
-    virtual void SaveToWriter(TPropertyWriter& writer) const;
-    // Reads the value of one tag; false for a tag it does not know.
-    virtual bool ReadTaggedValue(int tag, TPropertyReader& reader, TRoseColoredGrid* grid);
+    // Writes the record as tagged pairs (a record tag, then its value), the
+    // set fields only, closed by tag 0 (GridStreaming.cpp).
+    virtual void SaveToWriter(TWriter& writer) const;
+    // Reads the value of one record tag; false for a tag that does not exist.
+    virtual bool ReadTaggedValue(int tag, TReader& reader, TRoseColoredGrid* grid);
     // Copies a record's settings and copies of its fonts and brushes; with no
     // source, resets everything but spans and gradient colours.
     virtual void Assign(const TCellProperties* source);

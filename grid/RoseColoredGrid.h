@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -126,6 +128,34 @@ public:
     bool Decorated() const { return graphicButtons_ && rowGradient_ && selectedRowHighlight_; }
     void SetDecorated(bool on);
 
+    // ---- the component stream (GridStreaming.cpp) ----------------------------------
+    // Published settings, then HintCell, Cells, PropCell, PropCol, PropRow,
+    // PropFixedCol and PropFixedRow; older entries are read, never written.
+    void PublishProperties(TFiler& filer) override;
+    void DefineProperties(TFiler& filer) override;
+    // Puts the loaded texts into the cells (emptying the cells they miss),
+    // notes the always-show-editor option and hides the editor.
+    void Loaded() override;
+    // The editor's text is selected when it opens.
+    bool SelectEditText = true;
+    // Whether the editor is shown again when the grid regains the focus, and
+    // the selection length it then restores (-1: all); noted by Loaded.
+    bool ReshowEditorOnEnter() const { return stream_.reshowOnEnter; }
+    int SavedSelLength() const { return stream_.savedSelLength; }
+
+private:
+    struct StreamState {
+        // Whether HintCell or Cells entries were read, and so are written.
+        bool hintsRead = false;
+        bool cellsRead = false;
+        // Texts of a Cells entry by (column, row), until Loaded.
+        std::unique_ptr<std::map<std::pair<std::int64_t, std::int64_t>, std::string>> loadedTexts;
+        bool reshowOnEnter = false;
+        int savedSelLength = 0;
+    };
+    StreamState stream_;
+
+public:
     TMyFont& FixedFont() { return fixedFont_; }
     TMyBrush& FixedBrush() { return fixedBrush_; }
     // The grid's brush; its colour is the control's Color.

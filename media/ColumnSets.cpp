@@ -40,16 +40,4 @@ const std::vector<TColumnDef>& ColumnSet(int pageIndex) {
     return sets[pageIndex >= 0 && pageIndex < 3 ? pageIndex : 0];
 }
 
-const std::vector<int>& StartColumnWidths() {
-    static const std::vector<int> widths = [] {
-        std::vector<int> w;
-        for (const auto& c : ColumnSet(0)) {
-            w.push_back(c.width);
-        }
-        w[0] = 70;
-        return w;
-    }();
-    return widths;
-}
-
 } // namespace norvalt

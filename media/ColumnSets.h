@@ -15,8 +15,5 @@ struct TColumnDef {
 // command-line tool's tables.
 const std::vector<TColumnDef>& ColumnSet(int pageIndex);
 
-// The widths the grid starts with, before any column set has been applied
-// (the Tran01 set but for a first column of 70).
-const std::vector<int>& StartColumnWidths();
 
 } // namespace norvalt

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace norvalt {
 
+class TFiler;
 class TWinControl;
 
 // A control of the window: a Qt widget with the toolkit's properties (CP950
@@ -62,6 +63,14 @@ public:
     void Repaint();
 
     QWidget* Widget() const { return widget_.get(); }
+
+    // The control's entries in the window's component stream: its published
+    // properties (position, size, alignment, colour, font), then the extra
+    // entries a control adds of its own. Loaded runs once the whole window
+    // has been read.
+    virtual void PublishProperties(TFiler& filer);
+    virtual void DefineProperties(TFiler&) {}
+    virtual void Loaded() {}
 
 protected:
     TControl(TWinControl* parent, QWidget* widget);

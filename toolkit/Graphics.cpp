@@ -40,11 +40,19 @@ void TFont::SetStyle(TFontStyles style) {
     }
 }
 
+void TFont::SetPitch(TFontPitch pitch) {
+    if (pitch != pitch_) {
+        pitch_ = pitch;
+        Changed();
+    }
+}
+
 void TFont::Assign(const TFont& source) {
     if (source == *this) {
         return;
     }
     name_ = source.name_;
+    pitch_ = source.pitch_;
     height_ = source.height_;
     color_ = source.color_;
     style_ = source.style_;

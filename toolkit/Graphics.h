@@ -25,6 +25,9 @@ protected:
     }
 };
 
+// A font's pitch: as the face has it, variable or fixed.
+enum TFontPitch : std::uint8_t { fpDefault = 0, fpVariable = 1, fpFixed = 2 };
+
 // A font: face name (CP950, as the window names it), height in pixels
 // (negative: character height, as the window definition gives it), colour
 // and styles.
@@ -36,6 +39,7 @@ public:
     int Height() const { return height_; }
     TColor Color() const { return color_; }
     TFontStyles Style() const { return style_; }
+    TFontPitch Pitch() const { return pitch_; }
     // Size in points, from the height at 96 dots per inch.
     int Size() const;
 
@@ -44,14 +48,17 @@ public:
     void SetSize(int points);
     void SetColor(TColor color);
     void SetStyle(TFontStyles style);
+    void SetPitch(TFontPitch pitch);
     void Assign(const TFont& source);
 
     friend bool operator==(const TFont& a, const TFont& b) {
-        return a.name_ == b.name_ && a.height_ == b.height_ && a.color_ == b.color_ && a.style_ == b.style_;
+        return a.name_ == b.name_ && a.height_ == b.height_ && a.color_ == b.color_ && a.style_ == b.style_ &&
+               a.pitch_ == b.pitch_;
     }
 
 private:
     std::string name_;
+    TFontPitch pitch_ = fpDefault;
     int height_ = -11;
     TColor color_ = clWindowText;
     TFontStyles style_ = 0;

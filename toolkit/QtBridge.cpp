@@ -42,6 +42,9 @@ QFont ToQFont(const TFont& font) {
     q.setItalic((font.Style() & fsItalic) != 0);
     q.setUnderline((font.Style() & fsUnderline) != 0);
     q.setStrikeOut((font.Style() & fsStrikeOut) != 0);
+    if (font.Pitch() == fpFixed) {
+        q.setFixedPitch(true);
+    }
     q.setHintingPreference(QFont::PreferFullHinting);
     return q;
 }

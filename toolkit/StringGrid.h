@@ -213,6 +213,11 @@ public:
     int EditorCol() const { return editCol_; }
     int EditorRow() const { return editRow_; }
 
+    // The grid's entries in the component stream (StringGridFiler.cpp): counts,
+    // sizes, options and fixed colour; then the column widths and row heights.
+    void PublishProperties(TFiler& filer) override;
+    void DefineProperties(TFiler& filer) override;
+
     // Events.
     std::function<void(int col, int row, const TRect& rect, TGridDrawState state)> OnDrawCell;
     std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
