@@ -2,9 +2,11 @@
 // by NORVALT_FUZZ_LAYOUT). Any line of the type's length, as the import hands
 // it over, either is refused, ends the import with a conversion error, or
 // gives the layout's cells; then:
-// - the cells are writable (the export refuses none of them, save a text
-//   holding a NUL byte) and are written as a line of the type's length;
-// - that line parses again, and writing its cells gives the same line;
+// - the cells are written as a line of the type's length; the export refuses
+//   none of them, save a text holding a NUL byte and a number whose field, as
+//   written, is no number;
+// - a line the export does not refuse parses again (one refused for a number
+//   does not), and writing its cells gives the same line;
 // - it differs from the original only where the writer is known to differ:
 //   the first byte of the sequence (written as "0"), a code outside its table
 //   (written as the table's default code), the filler (blanks), a trimmed text
