@@ -142,6 +142,7 @@ void TForm1::SetUpGrid() {
     DataGrid.Name = "DataGrid";
     ReadComponents(Form1Resource(), {&DataGrid});
     DataGrid.OnDblClick = [this] { DataGridDblClick(); };
+    DataGrid.OnClipboardEdit = [this](TRoseColoredGrid&) { DataGridClipboardEdit(); };
     DataGrid.OnDrawCell = [this](int col, int row, const TRect& rect, TGridDrawState state) {
         DataGridDrawCell(col, row, rect, state);
     };
@@ -256,6 +257,26 @@ void TForm1::PageControl1DrawTab(TPageControl& control, int tabIndex, const TRec
     canvas.FillRect(rect);
     canvas.Font().Assign(control.Font());
     canvas.TextOut(rect.Left + 5, rect.Top + 3, control.Page(tabIndex)->Caption());
+}
+
+void TForm1::DataGridClipboardEdit() {
+    // A paste or cut may fill the empty row after the records, or empty rows
+    // at their end. 新增 writes into the grid's last row, so the grid ends
+    // again with exactly one row without text after the last that has some.
+    int last = 0;
+    for (int r = DataGrid.RowCount() - 1; r >= 1; --r) {
+        if (RowHoldsText(DataGrid, r)) {
+            last = r;
+            break;
+        }
+    }
+    const int rows = last + 2;
+    if (DataGrid.RowCount() > rows) {
+        DataGrid.DeleteRowsFrom(rows);
+    } else if (DataGrid.RowCount() < rows) {
+        DataGrid.SetRowCount(rows);
+    }
+    unexported_ = true;
 }
 
 void TForm1::DataGridDblClick() {

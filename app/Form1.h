@@ -98,6 +98,7 @@ public:
     void PageControl1DrawTab(TPageControl& control, int tabIndex, const TRect& rect, bool active,
                              TCanvas& canvas);
     void DataGridDblClick();
+    void DataGridClipboardEdit();
     void DataGridDrawCell(int col, int row, const TRect& rect, TGridDrawState state);
     void DataGridSelectCell(int col, int row, bool& canSelect);
     void edtAccountKeyDown(TControl& sender, int& key, TShiftState shift);

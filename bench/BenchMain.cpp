@@ -17,7 +17,13 @@
 // painted frame; baseline: the same for an empty window). The parse, convert,
 // import, memory and export figures of a Tran06 and of a Tran11 file of the
 // largest size follow as tran06-parse, tran06-convert, tran06-import,
-// tran06-memory, tran06-export and the same with tran11-.
+// tran06-memory, tran06-export and the same with tran11-. At 1,000,000
+// records (the largest size): sort-random and sort-sorted (the grid sorted by 成交序號; baseline:
+// a stable sort of that column's texts alone), sort-memory (resident-size
+// growth per record through the sort), copy (the whole grid to the
+// clipboard; baseline: the same text made without the clipboard) and paste
+// (that text pasted into an empty grid; baseline: the same from the text
+// without the clipboard).
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -272,6 +278,74 @@ int StartupProbe(int argc, char** argv, const std::string& mode) {
     return 0;
 }
 
+// Sorting the grid by 成交序號 (column 2) in random order and again sorted,
+// with the grid's memory growth per record, beside sorting the column's texts
+// alone; copying the whole grid to the clipboard and pasting it into an empty
+// grid, beside the same through a byte string without the clipboard.
+void SortAndClipboard(TForm1& form, std::size_t n, const std::function<void(Row)>& report) {
+    TRoseColoredGrid& grid = form.DataGrid;
+    const int last = static_cast<int>(n);
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int r = 1; r <= last; ++r) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        grid.SetCells(2, r, std::to_string(x % 1000000));
+    }
+    auto textsSort = [&] {
+        std::vector<std::string_view> texts;
+        texts.reserve(n);
+        for (int r = 1; r <= last; ++r) {
+            texts.push_back(grid.CellView(2, r));
+        }
+        const auto t0 = Clock::now();
+        std::stable_sort(texts.begin(), texts.end());
+        return Seconds(t0, Clock::now());
+    };
+    const double baseline = textsSort();
+    malloc_trim(0);
+    const std::size_t before = ResidentBytes();
+    auto sort = [&] {
+        const auto t0 = Clock::now();
+        grid.Sort(2, 1, last, true, true);
+        return Seconds(t0, Clock::now());
+    };
+    const double random = sort();
+    malloc_trim(0);
+    const std::size_t after = ResidentBytes();
+    report({"sort-random", n, random, "s", baseline});
+    const double sorted = sort();
+    report({"sort-sorted", n, sorted, "s", textsSort()});
+    report({"sort-memory", n,
+            static_cast<double>(after > before ? after - before : 0) / static_cast<double>(n),
+            "bytes_per_record", std::nullopt});
+
+    const TGridRect all{0, 0, -1, -1};
+    const auto c0 = Clock::now();
+    grid.CopyToClipboard('\t', all);
+    const double copy = Seconds(c0, Clock::now());
+    const auto s0 = Clock::now();
+    const std::string text = grid.CopyToStream('\t', all);
+    report({"copy", n, copy, "s", Seconds(s0, Clock::now())});
+
+    auto pasteInto = [&](const std::function<void(TRoseColoredGrid&)>& paste) {
+        TForm1 empty;
+        empty.DataGrid.SetSelection({0, 0, 0, 0});
+        const auto p0 = Clock::now();
+        paste(empty.DataGrid);
+        const double seconds = Seconds(p0, Clock::now());
+        if (empty.DataGrid.RowCount() != grid.RowCount() ||
+            empty.DataGrid.Cells(2, last) != grid.Cells(2, last)) {
+            std::fprintf(stderr, "the paste of %zu records went wrong (%d rows)\n", n,
+                         empty.DataGrid.RowCount());
+        }
+        return seconds;
+    };
+    const double paste = pasteInto([&](TRoseColoredGrid& g) { g.PasteFromClipboard('\t', all); });
+    const double pasteStream = pasteInto([&](TRoseColoredGrid& g) { g.PasteFromStream(text, '\t', all); });
+    report({"paste", n, paste, "s", pasteStream});
+}
+
 double Best(int runs, const std::function<double()>& f) {
     double best = 1e100;
     for (int i = 0; i < runs; ++i) {
@@ -435,6 +509,9 @@ int main(int argc, char** argv) {
             form.DataGrid.SetRowGradient(false);
             form.DataGrid.SetSelectedRowHightlight(false);
             report({"paint-gradient", n, paintGradient, "s", paintSmall});
+            if (n * 10 > max) { // the largest size
+                SortAndClipboard(form, n, report);
+            }
         });
         if (!fine) {
             return 1;

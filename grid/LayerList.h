@@ -46,7 +46,11 @@ public:
             items_.resize(index);
         }
     }
+    // Swaps two entries; two empty ones cost nothing (the list is not padded).
     void Swap(std::size_t a, std::size_t b) {
+        if (!Get(static_cast<long long>(a)) && !Get(static_cast<long long>(b))) {
+            return;
+        }
         PadTo(std::max(a, b) + 1);
         std::swap(items_[a], items_[b]);
     }

@@ -386,10 +386,7 @@ void TRoseColoredGrid::ExchangeRows(int a, int b) {
     }
     bool reshow = false;
     HideEditorFor(EditorRow() == a || EditorRow() == b, reshow);
-    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
-    rowLayer_.Swap(ia, ib);
-    ForEachRowList(Lists::Create, [&](auto& list) { list.Swap(ia, ib); });
-    MutableStore().ExchangeRows(a, b);
+    SwapRows(a, b);
     if (Row() == a) {
         ForceCurrent(Col(), b);
     } else if (Row() == b) {
@@ -407,11 +404,7 @@ void TRoseColoredGrid::ExchangeCols(int a, int b) {
     }
     bool reshow = false;
     HideEditorFor(EditorCol() == a || EditorCol() == b, reshow);
-    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
-    colLayer_.Swap(ia, ib);
-    cellLayer_.Swap(ia, ib);
-    hints_.Swap(ia, ib);
-    MutableStore().ExchangeCols(a, b);
+    SwapCols(a, b);
     if (Col() == a) {
         ForceCurrent(b, Row());
     } else if (Col() == b) {
@@ -421,6 +414,22 @@ void TRoseColoredGrid::ExchangeCols(int a, int b) {
         ShowEditor();
     }
     Invalidate();
+}
+
+void TRoseColoredGrid::SwapRows(int a, int b) {
+    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+    rowLayer_.Swap(ia, ib);
+    // Only lists that exist: a missing column list holds neither entry.
+    ForEachRowList(Lists::Existing, [&](auto& list) { list.Swap(ia, ib); });
+    MutableStore().ExchangeRows(a, b);
+}
+
+void TRoseColoredGrid::SwapCols(int a, int b) {
+    const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+    colLayer_.Swap(ia, ib);
+    cellLayer_.Swap(ia, ib);
+    hints_.Swap(ia, ib);
+    MutableStore().ExchangeCols(a, b);
 }
 
 void TRoseColoredGrid::RowMoved(int from, int to) {

@@ -10,6 +10,7 @@
 #include "grid/GridTypes.h"
 #include "grid/HintChain.h"
 #include "grid/LayerList.h"
+#include "grid/RoseColoredGridNav.h"
 #include "grid/RoseColoredGridPaint.h"
 #include "toolkit/StringGrid.h"
 
@@ -25,6 +26,8 @@ namespace norvalt {
 //   3. the fixed-row record of ARow for a fixed cell, else the row record;
 //   4. the grid-wide property.
 // The selected colours skip the fixed layers: cell, column, row, grid.
+class TGridInplaceEdit;
+
 class TRoseColoredGrid : public TStringGrid {
 public:
     explicit TRoseColoredGrid(TWinControl* parent);
@@ -136,8 +139,6 @@ public:
     // Puts the loaded texts into the cells (emptying the cells they miss),
     // notes the always-show-editor option and hides the editor.
     void Loaded() override;
-    // The editor's text is selected when it opens.
-    bool SelectEditText = true;
     // Whether the editor is shown again when the grid regains the focus, and
     // the selection length it then restores (-1: all); noted by Loaded.
     bool ReshowEditorOnEnter() const { return stream_.reshowOnEnter; }
@@ -315,6 +316,90 @@ private:
     THintChainEntry hintEntry_{this, [this](std::string& hintStr, bool& canShow, THintInfo& info) {
                                    ShowCellHint(hintStr, canShow, info);
                                }};
+
+    // ---- navigation, edit lifecycle, sorting, clipboard ------------------------
+    // (RoseColoredGridNav.cpp)
+public:
+    bool AutoSwitchEditing = false;
+    bool SelectEditText = true;
+    bool EditMultiline = false;
+    bool AutoEditNextCell = false;
+    bool AutoCROnMaxLength = false;
+    T_nextcell NextCellEdit = nc_rightdown;
+    T_nextcell NextCellTab = nc_rightdown;
+    T_lastcell AfterLastCellEdit = lc_newcolrow;
+    T_lastcell AfterLastCellTab = lc_first;
+    // The grid's own comparisons of rows by a column's texts and of columns
+    // by a row's texts; the events start out as these.
+    static t_relation CompareColTexts(TRoseColoredGrid& grid, int col, int row1, int row2);
+    static t_relation CompareRowTexts(TRoseColoredGrid& grid, int row, int col1, int col2);
+    TCompareFunction OnCompareCol = &CompareColTexts;
+    TCompareFunction OnCompareRow = &CompareRowTexts;
+    TCellEvent OnBeforeEdit;
+    TCellEvent OnAfterEdit;
+    TCellEvent OnCancelEdit;
+    // Result starts true; false rejects the edit and returns the editor to its cell.
+    TCellEventBool OnValidateEdit;
+    // Raised after a cut or paste request changed cells.
+    std::function<void(TRoseColoredGrid& sender)> OnClipboardEdit;
+
+    // One step from (col, row) in a direction; past the last cell AfterLast
+    // decides (the result is (-1, -1) when the walk ends there).
+    void NextCell(T_nextcell direction, T_lastcell afterLast, int& col, int& row);
+    // Walks with NextCellEdit and AfterLastCellEdit to the next editable cell.
+    void NextEditCell(int& col, int& row);
+    // Sorts rows (sortRows) by column colRow, or columns by row colRow, from
+    // `from` to `to`, ascending or descending by the comparison events;
+    // stable, with records and hints moving along.
+    void Sort(int colRow, int from, int to, bool sortRows, bool ascending);
+    // The grid's own comparison: the texts byte by byte, a prefix first.
+    t_relation CompareCells(int col1, int row1, int col2, int row2) const;
+
+    // A range's texts as lines: every cell followed by the separator, each
+    // row ended by CR LF. Right < Left (or < 0) means to the last column,
+    // Bottom < Top (or < 0) to the last row.
+    std::string CopyToStream(char separator, TGridRect range) const;
+    void CopyToStream(std::string& stream, char separator, TGridRect range) const;
+    // Writes lines (CR LF, LF or CR) of separated fields into the range from
+    // its top left, growing the grid as needed; Bottom < Top or Right < Left
+    // means unbounded.
+    void PasteFromStream(std::string_view stream, char separator, TGridRect range);
+    void CopyToClipboard(char separator, TGridRect range);
+    void PasteFromClipboard(char separator, TGridRect range);
+
+protected:
+    void KeyDown(int& key, TShiftState shift) override;
+    void KeyPress(std::string& ch) override;
+    void DblClick() override;
+    void DoEnter() override;
+    void DoExit() override;
+    bool CanEditShow() override;
+    std::unique_ptr<TInplaceEdit> CreateEditor() override;
+    void ClipboardRequest(TClipboardRequest request) override;
+
+private:
+    friend class TGridInplaceEdit;
+    TGridInplaceEdit* GridEditor() const;
+    // Runs a step after the current input event, unless the grid is gone by then.
+    void Defer(std::function<void()> step);
+    void BeforeEdit(int col, int row);
+    void EditDoneByEnter(int col, int row);
+    void EditCancelled(int col, int row);
+    void EditEnded(int col, int row, bool direct);
+    void ReshowEditor();
+    // Validation of an ended edit: OnAfterEdit, or the editor back on its cell.
+    void FinishEdit(int col, int row);
+    void SwitchEditingOn();
+    void RemoveTemporaryEditing();
+    bool ValidCell(int col, int row) const {
+        return col >= 0 && row >= 0 && col < ColCount() && row < RowCount();
+    }
+    TGridRect NormalisedRange(TGridRect range) const;
+    // Swaps two rows' (columns') texts and layer entries, nothing else: the
+    // sort's step, which settles the editor and the current cell once.
+    void SwapRows(int a, int b);
+    void SwapCols(int a, int b);
+    TGridEditState edit_;
 };
 
 } // namespace norvalt

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "text/Exception.h"
 
@@ -166,16 +167,82 @@ bool IsAscii(std::string_view s) {
 
 } // namespace
 
-std::optional<std::string> TryUtf8ToCp950(std::string_view utf8) {
-    if (IsAscii(utf8)) {
-        return std::string(utf8);
-    }
+namespace {
+
+std::optional<std::string> ConvertToCp950(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     if (ToCp950().Run(&utf8, &out) != Converter::Stop::Done) {
         return std::nullopt;
     }
     return out;
+}
+
+// UTF-8 to CP950 character by character, each character of the basic plane
+// asked of the converter once per thread and kept: a pasted text runs to many
+// megabytes of few distinct characters. Anything unusual (a character beyond
+// the basic plane, a malformed sequence) leaves the text to the converter.
+std::optional<std::string> ConvertToCp950ByCharacter(std::string_view utf8) {
+    // Per code point: 0 not asked yet, kRefused, else kKnown | size << 16 | bytes.
+    constexpr std::uint32_t kKnown = 1u << 24, kRefused = 0xFFFFFFFFu;
+    thread_local std::vector<std::uint32_t> cache(0x10000, 0);
+    std::string out;
+    out.resize(utf8.size());
+    char* o = out.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            *o++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        std::uint32_t cp = 0;
+        std::size_t length = 0;
+        if (b >= 0xC2 && b < 0xE0 && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+            cp = (b & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu);
+            length = 2;
+        } else if (b >= 0xE0 && b < 0xF0 && i + 2 < n && (in[i + 1] & 0xC0) == 0x80 &&
+                   (in[i + 2] & 0xC0) == 0x80) {
+            cp = (b & 0x0Fu) << 12 | (in[i + 1] & 0x3Fu) << 6 | (in[i + 2] & 0x3Fu);
+            length = 3;
+            if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000)) {
+                return ConvertToCp950(utf8);
+            }
+        } else {
+            return ConvertToCp950(utf8);
+        }
+        std::uint32_t& known = cache[cp];
+        if (known == 0) {
+            const std::optional<std::string> one = ConvertToCp950(utf8.substr(i, length));
+            known = one && (one->size() == 1 || one->size() == 2)
+                        ? kKnown | static_cast<std::uint32_t>(one->size()) << 16 |
+                              static_cast<std::uint32_t>(static_cast<unsigned char>((*one)[0])) << 8 |
+                              static_cast<unsigned char>(one->back())
+                        : kRefused;
+        }
+        if (known == kRefused) {
+            return std::nullopt;
+        }
+        if (((known >> 16) & 0xFF) == 2) {
+            *o++ = static_cast<char>((known >> 8) & 0xFF);
+        }
+        *o++ = static_cast<char>(known & 0xFF);
+        i += length;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> TryUtf8ToCp950(std::string_view utf8) {
+    if (IsAscii(utf8)) {
+        return std::string(utf8);
+    }
+    return Cp950Table::Get().AsciiIsItself() ? ConvertToCp950ByCharacter(utf8) : ConvertToCp950(utf8);
 }
 
 std::string Utf8ToCp950(std::string_view utf8) {

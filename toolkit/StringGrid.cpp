@@ -1,14 +1,19 @@
 #include "toolkit/StringGrid.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QValidator>
 #include <algorithm>
+#include <optional>
 
 #include "toolkit/Application.h"
 #include "toolkit/Canvas.h"
@@ -24,6 +29,7 @@ class TStringGrid::View : public QAbstractScrollArea {
 public:
     explicit View(TStringGrid* grid) : grid_(grid) {
         setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
         viewport()->setMouseTracking(false);
         setFrameShape(QFrame::StyledPanel);
         verticalScrollBar()->setSingleStep(1);
@@ -106,31 +112,57 @@ protected:
     }
     void focusOutEvent(QFocusEvent* e) override {
         QAbstractScrollArea::focusOutEvent(e);
-        Application().Dispatch([&] { grid_->CancelMode(); });
+        Application().Dispatch([&] {
+            grid_->CancelMode();
+            if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
+                grid_->TrackFocus();
+            }
+        });
     }
     void keyPressEvent(QKeyEvent* e) override {
         int key = ToVirtualKey(e->key());
         const TShiftState shift = ToShiftState(e->modifiers());
-        if (key != 0 && key != VK_SPACE && !(key >= '0' && key <= 'Z' && !(shift & ssCtrl))) {
-            Application().Dispatch([&] { grid_->KeyDown(key, shift); });
-            return;
-        }
-        // A typed character starts editing with that character.
-        const QString typed = e->text();
-        if (!typed.isEmpty() && typed[0].isPrint() && (grid_->Options() & goEditing)) {
-            Application().Dispatch([&] {
-                grid_->ShowEditor();
-                if (grid_->EditorVisible()) {
-                    auto* line = static_cast<QLineEdit*>(grid_->InplaceEditor()->Widget());
-                    line->setText(QString());
-                    line->insert(typed);
-                }
-            });
-            return;
-        }
         if (key != 0) {
             Application().Dispatch([&] { grid_->KeyDown(key, shift); });
+            if (key == 0) {
+                return;
+            }
         }
+        const auto request = e->matches(QKeySequence::Copy)    ? std::optional(crCopy)
+                             : e->matches(QKeySequence::Paste) ? std::optional(crPaste)
+                             : e->matches(QKeySequence::Cut)   ? std::optional(crCut)
+                                                               : std::nullopt;
+        if (request) {
+            Application().Dispatch([&] { grid_->SendClipboardRequest(*request); });
+            return;
+        }
+        Type(e->text());
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        // Text composed by an input method (Chinese, say) arrives as typed characters.
+        Type(e->commitString());
+        e->accept();
+    }
+    // Hands typed text to the grid character by character.
+    void Type(const QString& text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString one = text.mid(i, length);
+            i += length - 1;
+            if (!c.isPrint() && c != u'\b' && c != u'\r' && c != u'\x1b') {
+                continue;
+            }
+            std::optional<std::string> ch = FromQString(one);
+            if (!ch || ch->empty()) {
+                continue; // a character code page 950 cannot hold is refused
+            }
+            Application().Dispatch([&] { grid_->KeyPress(*ch); });
+        }
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QAbstractScrollArea::focusInEvent(e);
+        Application().Dispatch([&] { grid_->TrackFocus(); });
     }
     static TShiftState Shift(const QMouseEvent* e) {
         TShiftState shift = ToShiftState(e->modifiers());
@@ -780,11 +812,12 @@ void TStringGrid::FocusCell(int col, int row, bool moveAnchor) {
         if (!SelectCell(col, row)) {
             return;
         }
-        const bool keepEditing = editorMode_;
-        if (EditorVisible()) {
+        // An editor that goes on editing moves to the new cell in ShowEditor,
+        // which stores the old cell's text first (and asks CanEditShow while
+        // the editor still shows on the old cell).
+        if (EditorVisible() && !editorMode_ && !(options_ & goAlwaysShowEditor)) {
             HideEditor();
         }
-        editorMode_ = keepEditing;
         col_ = col;
         row_ = row;
     }
@@ -810,8 +843,17 @@ void TStringGrid::MoveColWidth(int from, int to) {
         return;
     }
     MoveItem(colWidths_, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    MoveTabStop(from, to);
     UpdateScrollBars();
     Invalidate();
+}
+
+void TStringGrid::MoveTabStop(int from, int to) {
+    if (notTabStops_.empty()) {
+        return;
+    }
+    notTabStops_.resize(std::max(notTabStops_.size(), static_cast<std::size_t>(std::max(from, to)) + 1), 0);
+    MoveItem(notTabStops_, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
 }
 
 void TStringGrid::MoveRow(int from, int to) {
@@ -849,6 +891,7 @@ void TStringGrid::MoveColumn(int from, int to) {
         HideEditor();
     }
     MoveItem(colWidths_, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    MoveTabStop(from, to);
     ColumnMoved(from, to);
     if (col_ == from) {
         col_ = to;
@@ -957,6 +1000,55 @@ void TStringGrid::KeyDown(int& key, TShiftState shift) {
     FocusCell(col, row, !extend);
 }
 
+void TStringGrid::KeyPress(std::string& ch) {
+    if (!(options_ & goEditing) || ch.empty()) {
+        return;
+    }
+    if (static_cast<unsigned char>(ch[0]) < 32 && ch != "\b") {
+        return;
+    }
+    if (!EditorVisible()) {
+        ShowEditor();
+    }
+    if (EditorVisible()) {
+        const std::string typed = ch;
+        ch.clear();
+        editor_->SendChar(typed);
+    }
+}
+
+bool TStringGrid::TabStops(int col) const {
+    return col < 0 || static_cast<std::size_t>(col) >= notTabStops_.size() ||
+           !notTabStops_[static_cast<std::size_t>(col)];
+}
+
+void TStringGrid::SetTabStops(int col, bool on) {
+    if (col < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(col) >= notTabStops_.size()) {
+        if (on) {
+            return;
+        }
+        notTabStops_.resize(static_cast<std::size_t>(col) + 1, 0);
+    }
+    notTabStops_[static_cast<std::size_t>(col)] = on ? 0 : 1;
+}
+
+void TStringGrid::TrackFocus() {
+    const QWidget* focus = QApplication::focusWidget();
+    const bool inside = focus && (focus == Widget() || Widget()->isAncestorOf(focus));
+    if (inside == focusInside_) {
+        return;
+    }
+    focusInside_ = inside;
+    if (inside) {
+        DoEnter();
+    } else {
+        DoExit();
+    }
+}
+
 void TStringGrid::DblClick() {
     if (OnDblClick) {
         OnDblClick();
@@ -964,6 +1056,7 @@ void TStringGrid::DblClick() {
 }
 
 void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    mouseDownCell_ = MouseToCell(x, y);
     if (button != mbLeft) {
         return;
     }
@@ -1262,15 +1355,21 @@ void TStringGrid::ShowEditor() {
         return;
     }
     editorMode_ = true;
+    if (!editor_) {
+        editor_ = CreateEditor();
+    }
     if (!CanEditShow()) {
+        if (EditorVisible()) {
+            const bool mode = editorMode_;
+            HideEditor();
+            editorMode_ = mode;
+        }
         return;
     }
     if (EditorVisible() && editCol_ == col_ && editRow_ == row_) {
         return;
     }
-    if (!editor_) {
-        editor_ = CreateEditor();
-    }
+    StoreEditorText();
     ScrollIntoView(col_, row_);
     editCol_ = col_;
     editRow_ = row_;
@@ -1282,18 +1381,25 @@ void TStringGrid::HideEditor() {
     if (!EditorVisible()) {
         return;
     }
-    const std::string text = editor_->Text();
-    const bool changed = text != editor_->OriginalText();
-    const bool hadFocus = editor_->Widget()->hasFocus();
-    editor_->Hide();
-    if (changed && CanEditModify() && editCol_ >= 0 && editRow_ >= 0 && editCol_ < ColCount() &&
-        editRow_ < RowCount()) {
-        SetEditText(editCol_, editRow_, text);
-    }
-    if (hadFocus) {
+    // The focus goes back to the grid before the editor hides, so that it
+    // never passes to another control on the way (which would leave the grid).
+    if (editor_->Widget()->hasFocus()) {
         ViewWidget().setFocus(Qt::OtherFocusReason);
     }
+    StoreEditorText();
+    editor_->Hide();
     Invalidate();
+}
+
+void TStringGrid::StoreEditorText() {
+    if (!EditorVisible()) {
+        return;
+    }
+    const std::string text = editor_->Text();
+    if (text != editor_->OriginalText() && CanEditModify() && editCol_ >= 0 && editRow_ >= 0 &&
+        editCol_ < ColCount() && editRow_ < RowCount()) {
+        SetEditText(editCol_, editRow_, text);
+    }
 }
 
 void TStringGrid::PlaceEditor() {
@@ -1314,6 +1420,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
+        // Tab is no character here: its key goes back to the grid.
+        const QString typed = e->text();
+        if (typed.size() == 1 &&
+            (typed[0].isPrint() || typed[0] == u'\b' || typed[0] == u'\r' || typed[0] == u'\x1b')) {
+            std::optional<std::string> ch = FromQString(typed);
+            if (ch && !ch->empty()) {
+                Application().Dispatch([&] { owner_->KeyPress(*ch); });
+                if (ch->empty()) {
+                    return;
+                }
+            }
+        }
         int key = ToVirtualKey(e->key());
         const TShiftState shift = ToShiftState(e->modifiers());
         if (key != 0 && owner_->HandsBack(key, shift, cursorPosition(), static_cast<int>(text().size()))) {
@@ -1331,6 +1449,19 @@ protected:
         QLineEdit::keyPressEvent(e);
     }
     bool focusNextPrevChild(bool) override { return false; }
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        Application().Dispatch([&] { owner_->Grid().TrackFocus(); });
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        // The edit drops its selection with the focus: it is kept as it was.
+        owner_->savedSelStart_ = hasSelectedText() ? selectionStart() : cursorPosition();
+        owner_->savedSelLength_ = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+        QLineEdit::focusOutEvent(e);
+        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
+            Application().Dispatch([&] { owner_->Grid().TrackFocus(); });
+        }
+    }
 
 private:
     TInplaceEdit* owner_;
@@ -1363,12 +1494,65 @@ bool TInplaceEdit::Visible() const {
 
 void TInplaceEdit::Show(const TRect& rect, const std::string& text) {
     original_ = text;
-    line_->setFont(ToQFont(grid_.Font()));
+    const TFont& font = lookSet_ ? font_ : grid_.Font();
+    line_->setFont(ToQFont(font));
+    QPalette palette = line_->palette();
+    palette.setColor(QPalette::Text, ToQColor(font.Color()));
+    palette.setColor(QPalette::Base, ToQColor(lookSet_ ? background_ : grid_.Color()));
+    line_->setPalette(palette);
+    line_->setAlignment(alignment_ == 1   ? Qt::AlignRight | Qt::AlignVCenter
+                        : alignment_ == 2 ? Qt::AlignHCenter | Qt::AlignVCenter
+                                          : Qt::AlignLeft | Qt::AlignVCenter);
     SetText(text);
     Move(rect);
     line_->show();
     line_->setFocus(Qt::OtherFocusReason);
     line_->selectAll();
+}
+
+void TInplaceEdit::SendChar(const std::string& ch) {
+    const QString text = ToQString(ch);
+    const int key = ch == "\b"     ? Qt::Key_Backspace
+                    : ch == "\r"   ? Qt::Key_Return
+                    : ch == "\x1b" ? Qt::Key_Escape
+                                   : 0;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(line_, &press);
+}
+
+int TInplaceEdit::SelStart() const {
+    if (!line_->hasFocus()) {
+        return savedSelStart_;
+    }
+    return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+}
+
+int TInplaceEdit::SelLength() const {
+    if (!line_->hasFocus()) {
+        return savedSelLength_;
+    }
+    return line_->hasSelectedText() ? static_cast<int>(line_->selectedText().size()) : 0;
+}
+
+void TInplaceEdit::SetSelection(int start, int length) {
+    if (length < 0) {
+        line_->selectAll();
+    } else if (length == 0) {
+        line_->setCursorPosition(start);
+    } else {
+        line_->setSelection(start, length);
+    }
+}
+
+void TInplaceEdit::SetLook(const TFont& font, TColor background, int alignment) {
+    lookSet_ = true;
+    font_.Assign(font);
+    background_ = background;
+    alignment_ = alignment;
+}
+
+void TInplaceEdit::SetFocus() {
+    line_->setFocus(Qt::OtherFocusReason);
 }
 
 void TInplaceEdit::Hide() {

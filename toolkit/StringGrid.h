@@ -52,6 +52,9 @@ struct TGridRect {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// The platform's cut, copy and paste requests, as sent to a control.
+enum TClipboardRequest { crCut, crCopy, crPaste };
+
 // Which scroll bars changed their visibility.
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollBarKind { sbHorizontal, sbVertical };
@@ -225,11 +228,24 @@ public:
     std::function<void()> OnClick;
     TKeyEvent OnKeyDown;
 
+    // Tab stops by column (every column is one until told otherwise).
+    bool TabStops(int col) const;
+    void SetTabStops(int col, bool on);
+
     // The canvas of the paint in progress (only valid inside DrawCell).
     TCanvas* Canvas() const { return canvas_; }
 
-    // Handles a key as the grid does (tests and the editor hand keys here).
-    void KeyDown(int& key, TShiftState shift);
+    // Handles a key as the grid does (tests and the editor hand keys here):
+    // raises OnKeyDown, then navigates unless the key was consumed (set to 0).
+    // An override runs its own step and then the grid's.
+    virtual void KeyDown(int& key, TShiftState shift);
+    // A typed character after its key went through KeyDown: the CP950 bytes of
+    // one character, or a control character ("\b", "\r", "\x1b"). With the
+    // editing option, Backspace or a printable character opens the editor and
+    // is typed into it. Clearing `ch` consumes it.
+    virtual void KeyPress(std::string& ch);
+    // Sends the grid the platform's cut, copy or paste request.
+    void SendClipboardRequest(TClipboardRequest request) { ClipboardRequest(request); }
     // Paints the visible area onto a painter (the widget's paint does this).
     void PaintTo(QPainter& painter, const TRect& clip);
 
@@ -252,6 +268,17 @@ protected:
     virtual void DblClick();
     virtual void RowMoved(int from, int to);
     virtual void ColumnMoved(int from, int to);
+    // The platform's cut, copy and paste requests (Ctrl+X, Ctrl+C, Ctrl+V and
+    // their platform equivalents not consumed by KeyDown).
+    virtual void ClipboardRequest(TClipboardRequest /*request*/) {}
+    // The keyboard focus came into the grid (or its editor) from outside, or
+    // left both for another control.
+    virtual void DoEnter() {}
+    virtual void DoExit() {}
+    // Sets the editor mode alone, without showing or hiding the editor.
+    void SetEditorModeFlag(bool on) { editorMode_ = on; }
+    // The cell under the latest mouse press, (-1, -1) when none.
+    TGridCoord MouseDownCell() const { return mouseDownCell_; }
     virtual std::unique_ptr<TInplaceEdit> CreateEditor();
     virtual bool CanEditShow();
     virtual bool CanEditModify() { return true; }
@@ -289,9 +316,9 @@ protected:
     // widget's (Qt's) font does not hold: every font change repaints.
     void ApplyFont() override;
 
-    // Moves a row's height (a column's width) as MoveRow (MoveColumn) does,
-    // and nothing else: for structural operations that move the texts
-    // themselves.
+    // Moves a row's height (a column's width and tab stop) as MoveRow
+    // (MoveColumn) does, and nothing else: for structural operations that
+    // move the texts themselves.
     void MoveRowHeight(int from, int to);
     void MoveColWidth(int from, int to);
 
@@ -319,7 +346,13 @@ private:
     void UpdateSelectionAfterMove(bool moveAnchor);
     bool RowInView(int row) const;
     void PlaceEditor();
+    // Stores a visible editor's changed text in its cell.
+    void StoreEditorText();
     void CheckScrollBars();
+    // A column's tab stop goes with the column.
+    void MoveTabStop(int from, int to);
+    // Raises DoEnter or DoExit when the focus crossed the grid's border.
+    void TrackFocus();
 
     CellStore store_;
     int fixedCols_ = 1;
@@ -349,6 +382,9 @@ private:
     bool checkingScrollBars_ = false;
     bool hintShowing_ = false;
     THintInfo shownHint_;
+    std::vector<char> notTabStops_; // by column; missing entries are tab stops
+    bool focusInside_ = false;
+    TGridCoord mouseDownCell_;
 
     std::unique_ptr<TInplaceEdit> editor_;
     bool editorMode_ = false;
@@ -381,10 +417,25 @@ public:
     virtual void Show(const TRect& rect, const std::string& text);
     virtual void Hide();
     void Move(const TRect& rect);
+    void SetFocus();
+    // The look of the edit from the next Show on: font (with its colour),
+    // background and alignment (0 left, 1 right, 2 centred). Unset, the
+    // editor shows in the grid's font and colours, left-aligned.
+    void SetLook(const TFont& font, TColor background, int alignment);
     // The text the editor started with, restored by Esc.
     const std::string& OriginalText() const { return original_; }
+    // Delivers a typed character (as KeyPress gets it) through the editor's
+    // own key handling, as if the user had typed it there.
+    void SendChar(const std::string& ch);
+    // The selection, in characters of the shown text (as it was when the
+    // editor lost the focus, while it has none); a length of -1 selects all.
+    int SelStart() const;
+    int SelLength() const;
+    void SetSelection(int start, int length);
 
 protected:
+    // A typed character, before the editor handles it; clearing `ch` drops it.
+    virtual void KeyPress(std::string& /*ch*/) {}
     TStringGrid& Grid() { return grid_; }
     // Whether the key goes back to the grid rather than into the edit.
     virtual bool HandsBack(int key, TShiftState shift, int cursor, int length);
@@ -395,6 +446,12 @@ private:
     Line* line_;
     int maxLength_ = 0;
     std::string original_;
+    int savedSelStart_ = 0;
+    int savedSelLength_ = 0;
+    bool lookSet_ = false;
+    TFont font_;
+    TColor background_ = clWindow;
+    int alignment_ = 0;
 };
 
 } // namespace norvalt

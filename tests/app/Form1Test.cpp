@@ -1,5 +1,6 @@
 #include "Form1Fixture.h"
 
+#include "entry/GridRows.h"
 #include "text/Literal.h"
 #include "toolkit/Edit.h"
 
@@ -232,6 +233,33 @@ TEST_F(Form1Test, TheSplitterIsWhereThePointerFindsIt) {
     QWidget* at = form->Widget()->childAt(middle);
     ASSERT_EQ(at, form->Splitter1.Widget());
     EXPECT_EQ(at->cursor().shape(), Qt::SplitVCursor);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Form1Test, PasteAndCutLeaveOneEmptyRowAfterTheRecordsAndMarkTheGridChanged) {
+    PutRecords(2); // rows 1 and 2, then the empty row 3
+    const int last = Grid().ColCount() - 1;
+    Grid().SetSelection({0, 1, last, 2});
+    Grid().SendClipboardRequest(crCopy); // copy changes nothing
+    EXPECT_EQ(Grid().RowCount(), 4);
+    EXPECT_FALSE(form->HasUnexportedChanges());
+
+    Grid().SetSelection({0, 3, last, 3}); // the empty last row
+    PressKey(Grid().Widget(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Grid().Cells(0, 3), "r1c0");
+    EXPECT_EQ(Grid().Cells(last, 3), "r1c" + std::to_string(last));
+    EXPECT_EQ(Grid().RowCount(), 5);
+    EXPECT_FALSE(RowHoldsText(Grid(), 4));
+    EXPECT_TRUE(form->HasUnexportedChanges());
+
+    Grid().SetSelection({0, 2, last, 3});
+    PressKey(Grid().Widget(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(Grid().RowCount(), 3);
+    EXPECT_EQ(Grid().Cells(0, 1), "r1c0");
+    EXPECT_FALSE(RowHoldsText(Grid(), 2));
 }
 
 } // namespace

@@ -30,7 +30,15 @@ TEST(Cp950, LiteralIsConvertedOnceAndKept) {
 
 TEST(Cp950, UnmappableCharacterIsRefusedAndBadBytesAreMarked) {
     EXPECT_FALSE(TryUtf8ToCp950("emoji \xF0\x9F\x98\x80").has_value());
-    EXPECT_FALSE(TryUtf8ToCp950("\xFF").has_value()); // not UTF-8 at all
+    EXPECT_FALSE(TryUtf8ToCp950("\xFF").has_value());                       // not UTF-8 at all
+    EXPECT_FALSE(TryUtf8ToCp950("\xE5\x82").has_value());                   // a character cut short
+    EXPECT_FALSE(TryUtf8ToCp950("\xC0\xB1").has_value());                   // an overlong "1"
+    EXPECT_FALSE(TryUtf8ToCp950("\xED\xA0\x80").has_value());               // a lone surrogate
+    EXPECT_FALSE(TryUtf8ToCp950("債\xE4\xB8\x80\xE0\xA4\x85").has_value()); // Devanagari after Chinese
+    // Known characters come from the kept table the second time: the same bytes.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(TryUtf8ToCp950("r1\t債券 ok\r\n"), std::string("r1\t\xB6\xC5\xA8\xE9 ok\r\n"));
+    }
 
     std::size_t bad = 99;
     EXPECT_FALSE(IsValidCp950("AB\xFF"

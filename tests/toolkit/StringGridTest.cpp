@@ -9,6 +9,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/CellStore.h"
+#include "toolkit/Edit.h"
 #include "toolkit/Form.h"
 #include "toolkit/StringGrid.h"
 
@@ -345,6 +346,63 @@ protected:
         calls.push_back("bars " + std::to_string(which));
     }
 };
+
+// A grid that records the steps the toolkit hands it.
+class KeyStepGrid : public TStringGrid {
+public:
+    using TStringGrid::TStringGrid;
+    std::vector<std::string> steps;
+    void KeyDown(int& key, TShiftState shift) override {
+        steps.push_back("key " + std::to_string(key));
+        TStringGrid::KeyDown(key, shift);
+    }
+    void KeyPress(std::string& ch) override {
+        steps.push_back("char " + ch);
+        TStringGrid::KeyPress(ch);
+    }
+
+protected:
+    void ClipboardRequest(TClipboardRequest request) override {
+        steps.push_back(request == crCut ? "cut" : request == crCopy ? "copy" : "paste");
+    }
+    void DoEnter() override { steps.push_back("enter"); }
+    void DoExit() override { steps.push_back("exit"); }
+};
+
+TEST(StringGridHooks, KeysCharactersClipboardRequestsAndFocusCrossings) {
+    TForm form;
+    form.SetClientSize(420, 260);
+    TEdit other(&form);
+    KeyStepGrid grid(&form);
+    grid.SetBounds(0, 40, 400, 200);
+    grid.SetOptions(grid.Options() | goEditing);
+    grid.SetCells(1, 1, "old");
+    ShowActive(form);
+    other.SetFocus();
+    Settle();
+    grid.steps.clear();
+
+    grid.SetFocus();
+    Settle();
+    PressKey(grid.Widget(), Qt::Key_C, Qt::ControlModifier);
+    TypeText(grid.Widget(), "債"); // opens the editor, typed through its own key handling
+    ASSERT_TRUE(grid.EditorVisible());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), u8"債"_b5);
+    TypeText(grid.InplaceEditor()->Widget(), "a");
+    EXPECT_EQ(grid.InplaceEditor()->Text(), u8"債a"_b5);
+    PressKey(grid.InplaceEditor()->Widget(), Qt::Key_Return); // the editor hides; the focus stays inside
+    other.SetFocus();
+    Settle();
+    const std::vector<std::string> expected = {"enter",  "key 67", "copy", "char " + u8"債"_b5,
+                                               "key 13", "exit"};
+    EXPECT_EQ(grid.steps, expected);
+    EXPECT_EQ(grid.Cells(1, 1), u8"債a"_b5);
+
+    EXPECT_TRUE(grid.TabStops(3));
+    grid.SetTabStops(3, false);
+    EXPECT_FALSE(grid.TabStops(3));
+    EXPECT_TRUE(grid.TabStops(2));
+}
 
 TEST(StringGridHooks, MouseSizesScrollingAndScrollBars) {
     TForm form;
