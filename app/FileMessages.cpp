@@ -64,6 +64,9 @@ std::string UnwritableCellText(int row, const std::string& heading, std::string_
     case TCellFault::SplitCharacter:
         text += u8"超過欄位長度，截斷後會切開中文字。"_b5;
         break;
+    case TCellFault::FieldNotANumber:
+        text += u8"寫入欄位後不再是數字："_b5 + messages::ShownLine(cell);
+        break;
     }
     return text + u8"\r\n請修正後再匯出，檔案沒有寫入。"_b5;
 }

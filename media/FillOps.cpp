@@ -213,6 +213,32 @@ void WriteDecimalWrite(char* out, std::string_view cell, int decimals, std::size
     WriteRightAligned(out, FloatToStr(product), width, '0');
 }
 
+bool DecimalWriteReadsBack(std::string_view cell, int decimals, std::size_t width) {
+    // The digits path writes digits and at most a minus: only a cell that
+    // takes the general path, in exponent form or with more digits than the
+    // field, can be cut into something else.
+    char field[64];
+    if (width > sizeof field) {
+        return true;
+    }
+    try {
+        WriteDecimalWrite(field, cell, decimals, width);
+    } catch (const EConvertError&) {
+        return true; // not a number: the write itself refuses it
+    }
+    for (std::size_t i = 0; i < width; ++i) {
+        if (field[i] == 'E') {
+            try {
+                DecimalRead(std::string_view(field, width), decimals);
+            } catch (const EConvertError&) {
+                return false;
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
 void AppendDecimalWrite(std::string& out, std::string_view cell, int decimals, std::size_t width) {
     // The bytes are only added once the cell has been read as a number.
     char text[64];

@@ -50,6 +50,11 @@ std::string DecimalWrite(std::string_view cell, int decimals, std::size_t width)
 void AppendDecimalWrite(std::string& out, std::string_view cell, int decimals, std::size_t width);
 // The same written at out, which has room for the width.
 void WriteDecimalWrite(char* out, std::string_view cell, int decimals, std::size_t width);
+// Whether the decimal write of a number cell gives a field that the decimal
+// read takes: a text wider than the field keeps its first bytes, which can end
+// inside an exponent ("1.234E-6" in seven bytes is "1.234E-"), and a value
+// beyond double precision's range (1E309) is no number to the read.
+bool DecimalWriteReadsBack(std::string_view cell, int decimals, std::size_t width);
 
 namespace detail {
 // Copies n bytes; an empty view's bytes may be a null pointer, which memcpy

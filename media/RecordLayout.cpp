@@ -205,6 +205,28 @@ void TRecordLayout::Check(std::span<const std::string_view> cells) const {
 
 namespace {
 
+// Whether a count or balance (a number) written into its field reads as a
+// number again, as the import reads it. Digits alone always do; a blank or a
+// "+" at its start ends up behind the fill's zeros ("0000 5"), a text wider
+// than the field is cut, maybe inside its exponent, and taking the point out
+// of 1.5E307 gives 15E307, too large for the import's double precision.
+bool WholeReadsBack(std::string_view text, std::size_t width, char fill) {
+    if (text.size() <= width && IsDigitsField(text, 0)) {
+        return true;
+    }
+    char field[64];
+    if (width > sizeof field) {
+        return true;
+    }
+    WriteWhole(field, text, width, fill);
+    try {
+        DecimalRead(std::string_view(field, width), 0);
+    } catch (const EConvertError&) {
+        return false;
+    }
+    return true;
+}
+
 // Whether `at` falls inside a two-byte character of the text.
 bool SplitsCharacter(std::string_view text, std::size_t at) {
     std::size_t i = 0;
@@ -233,6 +255,16 @@ std::optional<TUnwritableCell> TRecordLayout::FindUnwritableCell(std::span<const
             if (!ReadNumber(text)) {
                 return TUnwritableCell{column, TCellFault::NotANumber};
             }
+            if (!WholeReadsBack(text, f.width, f.fill)) {
+                return TUnwritableCell{column, TCellFault::FieldNotANumber};
+            }
+            break;
+        case TFieldConversion::Rate:
+        case TFieldConversion::Decimal:
+            // A cell that is no number is the write's own refusal (Check).
+            if (!DecimalWriteReadsBack(text, f.decimals, f.width)) {
+                return TUnwritableCell{column, TCellFault::FieldNotANumber};
+            }
             break;
         case TFieldConversion::Trimmed:
         case TFieldConversion::Sequence:
@@ -251,8 +283,6 @@ std::optional<TUnwritableCell> TRecordLayout::FindUnwritableCell(std::span<const
             }
             break;
         case TFieldConversion::Code:
-        case TFieldConversion::Rate:
-        case TFieldConversion::Decimal:
         case TFieldConversion::Filler:
             break;
         }

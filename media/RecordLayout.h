@@ -44,9 +44,12 @@ struct TLayoutField {
 
 // Why a cell cannot be written so that its line reads back as it was.
 enum class TCellFault {
-    NotANumber,     // a count or balance that is not a number
-    LineBreak,      // a CR, LF or NUL byte, which would break the line
-    SplitCharacter, // a text cut to its field in the middle of a two-byte character
+    NotANumber,      // a count or balance that is not a number
+    LineBreak,       // a CR, LF or NUL byte, which would break the line
+    SplitCharacter,  // a text cut to its field in the middle of a two-byte character
+    FieldNotANumber, // a number whose field, as written, does not read as one: cut inside its
+                     // exponent, grown past double precision's range by a point taken out, or a count
+                     // with a blank or "+" behind the fill's zeros
 };
 struct TUnwritableCell {
     std::size_t column;
@@ -94,8 +97,9 @@ public:
     // Raises what making the line would raise, without making it.
     void Check(std::span<const std::string_view> cells) const;
     // The first cell, in column order, that the line would carry so that it
-    // does not read back: a whole-number cell that is not a number, or a cell
-    // holding a CR, LF or NUL byte; with splitCharacters also a text cut to
+    // does not read back: a whole-number cell that is not a number, a number
+    // cell whose written field is not one, or a cell holding a CR, LF or NUL
+    // byte; with splitCharacters also a text cut to
     // its field inside a two-byte character (the panels' limits keep typed
     // texts short enough; other sources may not).
     std::optional<TUnwritableCell> FindUnwritableCell(std::span<const std::string_view> cells,

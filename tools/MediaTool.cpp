@@ -145,6 +145,8 @@ const char* UnwritableText(TCellFault fault) {
         return "a line break or a NUL byte would break the line";
     case TCellFault::SplitCharacter:
         return "the text is longer than its field, and cutting it would split a two-byte character";
+    case TCellFault::FieldNotANumber:
+        return "the number, written into its field, would not read back as a number";
     }
     return "cannot be written";
 }

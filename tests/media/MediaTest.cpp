@@ -421,6 +421,61 @@ TEST(Tran01Layout, TheCheckRaisesWhatMakingTheLineRaises) {
         << "missing cells count as empty";
 }
 
+// A number cell whose field, as written, is no number would make a file that
+// its own import refuses; a number cut to its field but still one is written
+// as it always was.
+TEST(RecordLayout, ANumberWhoseWrittenFieldIsNoNumberIsUnwritable) {
+    struct Case {
+        const TRecordLayout* layout;
+        std::size_t column;
+        std::string cell;
+        bool refused;
+    };
+    const Case cases[] = {
+        {&Tran01Layout(), 9, "1.234E-10", true}, // 1.234E-6 in seven bytes: "1.234E-"
+        {&Tran01Layout(), 9, "1.23E-10", false}, // "1.23E-6" fits
+        {&Tran01Layout(), 12, "1.23456789012E13", true},
+        {&Tran01Layout(), 12, "1000000000000", false}, // cut, but digits
+        {&Tran01Layout(), 14, " 5", true},             // "0000 5"
+        {&Tran01Layout(), 14, "+5", true},
+        {&Tran01Layout(), 14, "5 ", false},
+        {&Tran01Layout(), 14, "-5", false},
+        {&Tran01Layout(), 17, "12345678901e+10", true}, // cut to "12345678901e+"
+        {&Tran01Layout(), 18, "1e5", false},
+        {&Tran01Layout(), 18, "1.4464E307", true}, // 14464E307: beyond double precision
+        {&Tran01Layout(), 12, "1E307", true},      // 1E309 cents
+        {&Tran06Layout(), 11, "-1.23E-10", true},  // "-1.23E-"
+        {&Tran11Layout(), 6, "1.234E-10", true},
+        {&Tran11Layout(), 4, "1.23456789012E13", true},
+    };
+    const std::string tran11 = "9800A91104 11100924"
+                               "00000000123450"
+                               "00000000000000"
+                               "0035000";
+    for (const Case& c : cases) {
+        std::vector<std::string> cells;
+        const std::string line = c.layout == &Tran11Layout()   ? tran11
+                                 : c.layout == &Tran06Layout() ? test::Tran06Line()
+                                                               : test::Tran01Line();
+        ASSERT_TRUE(ParseLine(*c.layout, line, cells));
+        cells[c.column] = c.cell;
+        const std::vector<std::string_view> views(cells.begin(), cells.end());
+        const auto unwritable = c.layout->FindUnwritableCell(views, false);
+        EXPECT_EQ(unwritable.has_value(), c.refused) << c.column << " " << c.cell;
+        if (unwritable) {
+            EXPECT_EQ(unwritable->column, c.column);
+            EXPECT_EQ(unwritable->fault, TCellFault::FieldNotANumber);
+        }
+        TParsedRow row;
+        bool readsBack = false;
+        try {
+            readsBack = c.layout->Parse(c.layout->Format(views), row);
+        } catch (const EConvertError&) {
+        }
+        EXPECT_EQ(readsBack, !c.refused) << c.column << " " << c.cell;
+    }
+}
+
 struct Recorder : TRecordSink {
     std::vector<std::string> events;
     void WrongLength(std::size_t n, std::string_view) override {

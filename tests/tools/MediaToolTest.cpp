@@ -125,6 +125,9 @@ TEST_F(MediaToolTest, BadCsvIsRefusedWithRowAndColumnAndNothingIsWritten) {
         {"a line feed in a text", header + replaceField(row, 5, "\"A\nB\""), ":2:5:"},
         {"a text cut inside a character", header + replaceField(row, 5, std::string("王小明王小明") + "A"),
          ":2:5:"},
+        {"a rate cut inside its exponent", header + replaceField(row, 10, "1.234E-10"), ":2:10:"},
+        {"a count that the fill's zeros would precede with a blank", header + replaceField(row, 15, " 5"),
+         ":2:15:"},
     };
     for (const auto& c : cases) {
         const std::string in = Write("in.csv", c.csv);
