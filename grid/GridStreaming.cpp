@@ -516,9 +516,11 @@ void TRoseColoredGrid::Loaded() {
         }
         stream_.loadedTexts.reset();
     }
-    stream_.reshowOnEnter = (Options() & goAlwaysShowEditor) != 0;
-    if (stream_.reshowOnEnter && SelectEditText) {
-        stream_.savedSelLength = -1;
+    // A grid that always shows its editor shows it again when it gets the
+    // focus, with its whole text selected where the editor selects it.
+    edit_.reshowOnEnter = (Options() & goAlwaysShowEditor) != 0;
+    if (edit_.reshowOnEnter && SelectEditText) {
+        edit_.savedSelLength = -1;
     }
     HideEditor();
 }

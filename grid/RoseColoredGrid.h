@@ -141,8 +141,8 @@ public:
     void Loaded() override;
     // Whether the editor is shown again when the grid regains the focus, and
     // the selection length it then restores (-1: all); noted by Loaded.
-    bool ReshowEditorOnEnter() const { return stream_.reshowOnEnter; }
-    int SavedSelLength() const { return stream_.savedSelLength; }
+    bool ReshowEditorOnEnter() const { return edit_.reshowOnEnter; }
+    int SavedSelLength() const { return edit_.savedSelLength; }
 
 private:
     struct StreamState {
@@ -151,8 +151,6 @@ private:
         bool cellsRead = false;
         // Texts of a Cells entry by (column, row), until Loaded.
         std::unique_ptr<std::map<std::pair<std::int64_t, std::int64_t>, std::string>> loadedTexts;
-        bool reshowOnEnter = false;
-        int savedSelLength = 0;
     };
     StreamState stream_;
 

@@ -39,7 +39,7 @@ struct TGridEditState {
     bool temporaryEditing = false; // the editing option was switched on for one edit
     bool reshowOnEnter = false;
     int savedSelStart = 0;
-    int savedSelLength = -1;
+    int savedSelLength = 0; // -1: the whole text
     // Lives as long as the grid: deferred notifications check it before they run.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
