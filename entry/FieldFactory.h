@@ -25,6 +25,10 @@ public:
     // A field at its place in the fields' font; an edit with its byte limit.
     void Place(TControl& field, const TRect& bounds) const;
     void Place(TEdit& field, const TRect& bounds, int maxLength) const;
+    // The frames the Tran01 and Tran06 panels share: the three rates, and the
+    // totals' amount, face value and count, each at its place in its frame.
+    void RateFrame(TGroupBox& frame, TEdit& high, TEdit& low, TEdit& average);
+    void TotalFrame(TGroupBox& frame, TControl& amount, TControl& faceValue, TEdit& count);
     const TFont& EditFont() const { return editFont_; }
     const TFont& CaptionFont() const { return captionFont_; }
     const TFont& ButtonFont() const { return buttonFont_; }

@@ -92,30 +92,10 @@ void TTran01Panel::Layout() {
     f.Hint(Group2, 202, 62, "X(7)");
     f.Caption(Group2, 8, 107, u8"約定天數"_b5);
     place(Tran01_DealDayCB, {96, 104, 246, 128});
-    RateFrame.SetCaption(u8"成交殖利率/百元價"_b5);
-    RateFrame.SetBounds(6, 140, 248, 142);
-    RateFrame.SetColor(RGB(244, 247, 225));
-    f.Hint(RateFrame, 10, 24, u8"(約定利率)"_b5);
-    f.Hint(RateFrame, 130, 24, "9(3)V9(4)");
-    f.Caption(RateFrame, 10, 49, u8"最高"_b5);
-    edit(Tran01_HPEdt, {96, 46, 206, 70}, 8);
-    f.Caption(RateFrame, 10, 81, u8"最低"_b5);
-    edit(Tran01_LPEdt, {96, 78, 206, 102}, 8);
-    f.Caption(RateFrame, 10, 113, u8"加權平均"_b5);
-    edit(Tran01_APEdt, {96, 110, 206, 134}, 8);
+    f.RateFrame(RateFrame, Tran01_HPEdt, Tran01_LPEdt, Tran01_APEdt);
 
     // Group 3: totals, counterparty, settlement.
-    TotalFrame.SetCaption(u8"總成交"_b5);
-    TotalFrame.SetBounds(6, 6, 298, 140);
-    TotalFrame.SetColor(RGB(244, 247, 225));
-    f.Caption(TotalFrame, 10, 33, u8"金額"_b5);
-    place(Tran01_TotalDealGCEdt, {64, 30, 264, 54});
-    f.Unit(TotalFrame, 270, 33, u8"元"_b5);
-    f.Caption(TotalFrame, 10, 67, u8"面額"_b5);
-    place(Tran01_TotalDealCCEdt, {64, 64, 264, 88});
-    f.Unit(TotalFrame, 270, 67, u8"元"_b5);
-    f.Caption(TotalFrame, 10, 101, u8"筆數"_b5);
-    edit(Tran01_TotalDealCountEdt, {64, 98, 164, 122}, 6);
+    f.TotalFrame(TotalFrame, Tran01_TotalDealGCEdt, Tran01_TotalDealCCEdt, Tran01_TotalDealCountEdt);
     f.Caption(Group3, 8, 163, u8"交易對象"_b5);
     place(Tran01_DealPartnerCB, {96, 160, 296, 184});
     f.Caption(Group3, 8, 209, u8"交割期限"_b5);
