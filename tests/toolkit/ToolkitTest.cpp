@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include "toolkit/ComboBox.h"
 #include "toolkit/Edit.h"
 #include "toolkit/Form.h"
+#include "toolkit/LongAction.h"
 #include "toolkit/PageControl.h"
 #include "toolkit/Panel.h"
 #include "toolkit/QtDialogs.h"
@@ -262,3 +264,33 @@ TEST_F(ToolkitTest, ButtonsAndTheGridShowTheKeyboardFocus) {
 }
 
 } // namespace
+
+TEST_F(ToolkitTest, LongActionShowsTheWaitCursorAndLaterAProgressWindowThatCancels) {
+    {
+        TLongAction quick(u8"檢查"_b5, 5000);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        for (int i = 0; i < 5000; ++i) ASSERT_TRUE(quick.Step(i));
+        EXPECT_FALSE(quick.ProgressShown());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Past its delay the window shows; its cancel button ends the work at the
+    // next look at the clock.
+    TLongAction slow(u8"排序"_b5, 1'000'000, std::chrono::milliseconds(0));
+    int done = 0;
+    while (!slow.ProgressShown() && done < TLongAction::kCallsBetweenLooks * 2) ASSERT_TRUE(slow.Step(done++));
+    ASSERT_TRUE(slow.ProgressShown());
+    QProgressDialog* progress = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) progress = p;
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->labelText(), QString::fromUtf8("排序"));
+    EXPECT_TRUE(progress->isModal());
+    progress->cancel();
+    bool going = true;
+    for (int i = 0; i < TLongAction::kCallsBetweenLooks && going; ++i) going = slow.Step(done++);
+    EXPECT_FALSE(going);
+    EXPECT_TRUE(slow.Cancelled());
+    EXPECT_FALSE(slow.Step(done));
+}
