@@ -22,8 +22,8 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVALT_FUZZ=ON \
-  -DNORVALT_BUILD_UI=OFF -DNORVALT_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+  -DNORVALT_BUILD_UI=ON -DNORVALT_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target norvalt_fuzzers
 
 harnesses=("$@")
 if ((${#harnesses[@]} == 0)); then
@@ -34,6 +34,8 @@ if ((${#harnesses[@]} == 0)); then
 fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # One harness: its corpus grows in build-fuzz/corpus/<name> from the seeds;
