@@ -789,12 +789,13 @@ void TForm1::SortRecords(int col, bool ascending) {
     if (moved) {
         DataGrid.PermuteRows(1, *order);
         // The rows the window names follow their records.
+        const int editRow = FEditRow, selectedRow = FSelectedRow;
         for (std::size_t i = 0; i < order->size(); ++i) {
             const int from = (*order)[i], to = static_cast<int>(i) + 1;
-            if (from == FEditRow) {
+            if (from == editRow) {
                 FEditRow = to;
             }
-            if (from == FSelectedRow) {
+            if (from == selectedRow) {
                 FSelectedRow = to;
             }
         }
