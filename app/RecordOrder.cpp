@@ -66,42 +66,56 @@ std::optional<std::vector<int>> RecordOrder(const TStringGrid& grid, int col, in
         }
     };
     std::vector<int> order(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        order[i] = from + static_cast<int>(i);
-    }
     try {
-        // Every key is read once; the comparisons look only at the keys.
-        std::vector<std::string_view> texts(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            texts[i] = grid.CellView(col, order[i]);
-            step();
-        }
-        auto textOf = [&](int row) { return texts[static_cast<std::size_t>(row - from)]; };
+        // Every key is read once and sorted beside its row, so that the
+        // comparisons read neither the grid nor another table.
         if (numbers) {
-            std::vector<long double> values(n);
-            std::vector<char> isNumber(n);
+            // Number texts have at most 15 significant digits, which a double
+            // tells apart. Texts that are not numbers follow the numbers.
+            struct Key {
+                double value;
+                int row;
+                bool number;
+            };
+            std::vector<Key> keys(n);
             for (std::size_t i = 0; i < n; ++i) {
-                const auto value = ReadNumber(texts[i]);
-                isNumber[i] = value.has_value();
-                values[i] = value.value_or(0);
+                const int row = from + static_cast<int>(i);
+                const auto value = ReadNumber(grid.CellView(col, row));
+                keys[i] = {static_cast<double>(value.value_or(0)), row, value.has_value()};
                 step();
             }
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
                 step();
-                const auto ia = static_cast<std::size_t>(a - from), ib = static_cast<std::size_t>(b - from);
-                if (isNumber[ia] != isNumber[ib]) {
-                    return isNumber[ia] > isNumber[ib];
+                if (a.number != b.number) {
+                    return a.number;
                 }
-                if (isNumber[ia]) {
-                    return ascending ? values[ia] < values[ib] : values[ib] < values[ia];
+                if (a.number) {
+                    return ascending ? a.value < b.value : b.value < a.value;
                 }
-                return ascending ? texts[ia] < texts[ib] : texts[ib] < texts[ia];
+                const std::string_view ta = grid.CellView(col, a.row), tb = grid.CellView(col, b.row);
+                return ascending ? ta < tb : tb < ta;
             });
+            for (std::size_t i = 0; i < n; ++i) {
+                order[i] = keys[i].row;
+            }
         } else {
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            struct Key {
+                std::string_view text;
+                int row;
+            };
+            std::vector<Key> keys(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const int row = from + static_cast<int>(i);
+                keys[i] = {grid.CellView(col, row), row};
                 step();
-                return ascending ? textOf(a) < textOf(b) : textOf(b) < textOf(a);
+            }
+            std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+                step();
+                return ascending ? a.text < b.text : b.text < a.text;
             });
+            for (std::size_t i = 0; i < n; ++i) {
+                order[i] = keys[i].row;
+            }
         }
     } catch (const Cancelled&) {
         return std::nullopt;
