@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QMimeData>
 #include <QUrl>
 #include <functional>
 
+#include "app/RecordOrder.h"
 #include "media/MediaFile.h"
+#include "toolkit/LongAction.h"
 #include "text/Literal.h"
 
 using namespace norvalt;
@@ -364,6 +368,26 @@ TEST_F(HistoryTest, HeadingsSortNumbersAndTextsBothWaysStably) {
     Undo();
     EXPECT_EQ(Texts(), unsorted);
     EXPECT_EQ(form->SortColumn(), -1);
+}
+
+TEST_F(HistoryTest, ACancelledSortGivesNoOrder) {
+    PutRecords(5000);
+    auto cancelProgress = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible()) {
+                progress->cancel();
+            }
+        }
+    };
+    for (bool numbers : {false, true}) {
+        TLongAction action("sort", 100000, std::chrono::milliseconds(0));
+        QTimer::singleShot(0, cancelProgress);
+        EXPECT_FALSE(RecordOrder(Grid(), 2, 1, 5000, numbers, true, &action).has_value());
+        EXPECT_TRUE(action.Cancelled());
+    }
+    const auto order = RecordOrder(Grid(), 2, 1, 5000, false, false, nullptr);
+    ASSERT_TRUE(order.has_value());
+    EXPECT_EQ(order->front(), 9) << "r9c2 is the largest text by its bytes";
 }
 
 TEST_F(HistoryTest, TheSortedHeadingShowsItsDirection) {
