@@ -1,6 +1,8 @@
 #include "app/RecordOrder.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "media/RecordLayout.h"
@@ -26,6 +28,25 @@ const TRecordLayout* PageLayout(int page) {
     default:
         return nullptr;
     }
+}
+
+// A cell's number for sorting: the grid's plain number texts (digits, a
+// sign, a point) read directly, anything else as the program reads numbers.
+std::optional<double> SortValue(std::string_view text) {
+    std::string_view s = text;
+    s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+    s = s.substr(0, s.find_last_not_of(' ') + 1);
+    const bool plain = !s.empty() && s.find_first_not_of("-.0123456789") == std::string_view::npos &&
+                       s.find_first_of("0123456789") != std::string_view::npos;
+    if (plain) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
+        if (error == std::errc() && end == s.data() + s.size()) {
+            return value;
+        }
+    }
+    const auto value = ReadNumber(text);
+    return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
 }
 
 } // namespace
@@ -80,8 +101,8 @@ std::optional<std::vector<int>> RecordOrder(const TStringGrid& grid, int col, in
             std::vector<Key> keys(n);
             for (std::size_t i = 0; i < n; ++i) {
                 const int row = from + static_cast<int>(i);
-                const auto value = ReadNumber(grid.CellView(col, row));
-                keys[i] = {static_cast<double>(value.value_or(0)), row, value.has_value()};
+                const auto value = SortValue(grid.CellView(col, row));
+                keys[i] = {value.value_or(0), row, value.has_value()};
                 step();
             }
             std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
@@ -99,19 +120,33 @@ std::optional<std::vector<int>> RecordOrder(const TStringGrid& grid, int col, in
                 order[i] = keys[i].row;
             }
         } else {
+            // The first eight bytes, as a number that orders as they do,
+            // decide most comparisons without reading the texts, which lie
+            // all over the grid's memory.
             struct Key {
+                std::uint64_t prefix;
                 std::string_view text;
                 int row;
             };
             std::vector<Key> keys(n);
             for (std::size_t i = 0; i < n; ++i) {
                 const int row = from + static_cast<int>(i);
-                keys[i] = {grid.CellView(col, row), row};
+                const std::string_view text = grid.CellView(col, row);
+                std::uint64_t prefix = 0;
+                for (std::size_t b = 0; b < 8; ++b) {
+                    prefix = (prefix << 8) | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
+                }
+                keys[i] = {prefix, text, row};
                 step();
             }
+            auto less = [](const Key& a, const Key& b) {
+                // Equal prefixes of texts of eight bytes or fewer may still
+                // differ in length (a zero byte against the end of a text).
+                return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text;
+            };
             std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
                 step();
-                return ascending ? a.text < b.text : b.text < a.text;
+                return ascending ? less(a, b) : less(b, a);
             });
             for (std::size_t i = 0; i < n; ++i) {
                 order[i] = keys[i].row;
