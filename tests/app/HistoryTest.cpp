@@ -308,7 +308,7 @@ TEST_F(HistoryTest, AThousandStepsUndoBackToTheStart) {
 }
 
 // Rows 1 to 4: 成交序號 A1 to A4, 總成交金額 100, 9.5, 20, 9.5 (a number column),
-// 債券代號 B2, A1, B2, A10 (a text column).
+// 債券代號 B2, A1, B2, A10 and 客戶身分碼 (text columns).
 TEST_F(HistoryTest, HeadingsSortNumbersAndTextsBothWaysStably) {
     ClickTab(1);
     ClickTab(0); // the Tran01 column set, rows 28 pixels high
@@ -316,10 +316,13 @@ TEST_F(HistoryTest, HeadingsSortNumbersAndTextsBothWaysStably) {
     const char* seq[] = {"A1", "A2", "A3", "A4"};
     const char* amount[] = {"100", "9.5", "20", "9.5"};
     const char* bond[] = {"B2", "A1", "B2", "A10"};
+    // Texts alike in their first eight bytes, and a Chinese one (high bytes).
+    const std::string customer[] = {"ABCDEFGHJ", "ABCDEFGH", u8"王"_b5, "ABCDEFGHJ"};
     for (int r = 1; r <= 4; ++r) {
         Grid().SetCells(2, r, seq[r - 1]);
         Grid().SetCells(12, r, amount[r - 1]);
         Grid().SetCells(7, r, bond[r - 1]);
+        Grid().SetCells(4, r, customer[r - 1]);
     }
     for (int c = 0; c < 19; ++c) {
         Grid().SetCells(c, 5, "");
@@ -344,6 +347,8 @@ TEST_F(HistoryTest, HeadingsSortNumbersAndTextsBothWaysStably) {
         {12, false, "A1 A3 A2 A4 ", 1},
         {7, true, "A2 A4 A1 A3 ", 3},
         {7, false, "A1 A3 A4 A2 ", 1},
+        {4, true, "A2 A1 A4 A3 ", 2},
+        {4, false, "A3 A1 A4 A2 ", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
@@ -358,14 +363,18 @@ TEST_F(HistoryTest, HeadingsSortNumbersAndTextsBothWaysStably) {
             EXPECT_EQ(Grid().Cells(col, 5), "") << "the empty row stays last";
         }
     }
-    // Four sorts undone: the rows as they were, the arrow as before each.
+    // The sorts undone: the rows as they were, the arrow as before each.
     Undo();
-    EXPECT_EQ(order(), "A2 A4 A1 A3 ");
-    EXPECT_EQ(form->SortColumn(), 7);
+    EXPECT_EQ(order(), "A2 A1 A4 A3 ");
+    EXPECT_EQ(form->SortColumn(), 4);
     EXPECT_TRUE(form->SortAscending());
     Undo();
-    Undo();
-    Undo();
+    EXPECT_EQ(order(), "A1 A3 A4 A2 ");
+    EXPECT_EQ(form->SortColumn(), 7);
+    EXPECT_FALSE(form->SortAscending());
+    for (int i = 0; i < 4; ++i) {
+        Undo();
+    }
     EXPECT_EQ(Texts(), unsorted);
     EXPECT_EQ(form->SortColumn(), -1);
 }
