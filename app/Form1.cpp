@@ -4,6 +4,7 @@
 
 #include "app/DocumentLinks.h"
 #include "app/FileMessages.h"
+#include "app/RecordOrder.h"
 #include "app/Form1Resource.h"
 #include "entry/GridRows.h"
 #include "media/ColumnSets.h"
@@ -22,6 +23,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/ComponentStream.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/LongAction.h"
 
 namespace norvalt {
 
@@ -54,7 +56,8 @@ TForm1::TForm1()
       HyperLinkLabel3(&Page11.TitleArea), Splitter1(this), DataGrid(this),
       Tran01(Page01.EntryArea, Page01.BottomBar, DataGrid, *this),
       Tran06(Page06.EntryArea, Page06.BottomBar, DataGrid, *this),
-      Tran11(Page11.EntryArea, Page11.BottomBar, Page11.LoadButton, Page11.SaveButton, DataGrid, *this) {
+      Tran11(Page11.EntryArea, Page11.BottomBar, Page11.LoadButton, Page11.SaveButton, DataGrid, *this),
+      history_(DataGrid, [this] { return Frame(); }, [this](const TGridFrame& frame) { SetFrame(frame); }) {
     Name = "Form1";
     Font().Assign(NamedFont("MS Sans Serif", -11));
     SetColor(kWindowColor);
@@ -62,6 +65,9 @@ TForm1::TForm1()
     SetClientSize(1525, 730);
     SetUpPages();
     SetUpGrid();
+    SetUpShortCuts();
+    history_.OnSortKey = [this](int key) { SetSortKey(key); };
+    OnDropFiles = [this](const std::vector<std::filesystem::path>& paths) { OpenFiles(paths); };
 
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this] { FormClose(); };
@@ -143,6 +149,12 @@ void TForm1::SetUpGrid() {
     ReadComponents(Form1Resource(), {&DataGrid});
     DataGrid.OnDblClick = [this] { DataGridDblClick(); };
     DataGrid.OnClipboardEdit = [this](TRoseColoredGrid&) { DataGridClipboardEdit(); };
+    DataGrid.OnBeforeClipboardEdit = [this](TRoseColoredGrid&, TClipboardRequest, TGridRect range) {
+        // The rows the request writes, and the empty rows at the end, which
+        // the edit's tidying may remove or add to.
+        history_.BeginRows(range.Top, range.Bottom - range.Top + 1, TrailingEmptyFrom());
+    };
+    DataGrid.OnFixedColClick = [this](TRoseColoredGrid&, int col) { DataGridHeadingClick(col); };
     DataGrid.OnDrawCell = [this](int col, int row, const TRect& rect, TGridDrawState state) {
         DataGridDrawCell(col, row, rect, state);
     };
@@ -174,7 +186,7 @@ void TForm1::FormCreate() {
 void TForm1::FormCloseQuery(bool& canClose) {
     // Records typed or changed on a panel and not yet exported would be lost
     // without a word; a grid left with no record loses nothing.
-    if (!unexported_ || !GridHoldsAnyText()) {
+    if (history_.AtSavedState() || !GridHoldsAnyText()) {
         return;
     }
     canClose = Application().Dialogs().MessageBox(
@@ -198,7 +210,7 @@ bool TForm1::GridHoldsAnyText() const {
 }
 
 void TForm1::RecordWritten(int row) {
-    unexported_ = true;
+    history_.Finish();
     DataGrid.MakeRowVisible(row);
 }
 
@@ -238,7 +250,11 @@ void TForm1::PageControl1Change() {
             PageControl1.SetActivePageIndex(FPrevPageIndex);
             return;
         }
-        ClearGrid();
+    }
+    // The records go into the history, so that the switch can be undone; an
+    // import that switches the page has put them there already.
+    if (!importing_) {
+        history_.BeginReplace();
     }
     if (PageControl1.ActivePageIndex() == 2) {
         // The fields keep their texts and the state stays as it was: 確認 is
@@ -248,7 +264,6 @@ void TForm1::PageControl1Change() {
     }
     ApplyColumnSet(PageControl1.ActivePageIndex());
     FPrevPageIndex = PageControl1.ActivePageIndex();
-    unexported_ = false; // the records are gone, with the user's consent
 }
 
 void TForm1::PageControl1DrawTab(TPageControl& control, int tabIndex, const TRect& rect, bool active,
@@ -276,7 +291,7 @@ void TForm1::DataGridClipboardEdit() {
     } else if (DataGrid.RowCount() < rows) {
         DataGrid.SetRowCount(rows);
     }
-    unexported_ = true;
+    history_.Finish();
 }
 
 void TForm1::DataGridDblClick() {
@@ -298,8 +313,24 @@ void TForm1::DataGridDblClick() {
     FEditRow = row;
 }
 
-void TForm1::DataGridDrawCell(int, int row, const TRect&, TGridDrawState) {
+void TForm1::DataGridDrawCell(int col, int row, const TRect& rect, TGridDrawState) {
     DataGrid.BrushRow(row).SetColor(row % 2 == 1 ? kOddRowColor : kEvenRowColor);
+    if (row == 0 && col == SortColumn() && DataGrid.Canvas()) {
+        // The sorted column's heading carries a small triangle at its right
+        // end: point up for ascending, down for descending.
+        TCanvas& canvas = *DataGrid.Canvas();
+        const int half = 4;
+        const int x = rect.Right - 2 * half - 4;
+        const int y = rect.Top + (rect.Height() - half) / 2;
+        if (x <= rect.Left) {
+            return;
+        }
+        canvas.SetPenColor(RGB(64, 64, 64));
+        for (int i = 0; i < half; ++i) {
+            const int line = SortAscending() ? y + i : y + half - 1 - i;
+            canvas.Line(x + half - i, line, x + half + i + 1, line);
+        }
+    }
 }
 
 void TForm1::DataGridSelectCell(int, int row, bool& canSelect) {
@@ -327,25 +358,41 @@ void TForm1::btOpenT11Click() {
     ImportFrame(2);
 }
 
-void TForm1::ImportFrame(int buttonPage) {
+void TForm1::ImportFrame(int buttonPage, const std::optional<std::filesystem::path>& given) {
     IDialogs& dialogs = Application().Dialogs();
+    history_.Finish();
+    // The records given up go into the history: an import is undone as one
+    // step, also when the user then cancels the dialog or picks a wrong file.
+    bool replaced = false;
     if (GridHoldsRecords()) {
         if (dialogs.MessageBox(u8"畫面中仍有資料，請問是否要匯入檔案?(匯入後會清空資料)"_b5, u8"提示"_b5,
                                TMsgButtons::OkCancel) != mrOk) {
             return;
         }
-        ClearGrid();
-        unexported_ = false; // the user agreed to give the records up
+        history_.BeginReplace();
+        replaced = true;
     }
-    const auto file = dialogs.OpenFile();
+    const auto file = given ? given : dialogs.OpenFile();
     if (!file) {
         return;
     }
     openedFile_ = *file;
     lastFolder_ = file->parent_path();
-    DataGrid.SetRowCount(2);
-    ClearFirstRow();
-    unexported_ = false; // the user agreed to replace the records
+    if (replaced) {
+        DataGrid.SetRowCount(2);
+        ClearFirstRow();
+    } else {
+        history_.BeginReplace();
+    }
+    struct Importing {
+        TForm1& form;
+        explicit Importing(TForm1& f) : form(f) { form.importing_ = true; }
+        ~Importing() {
+            form.importing_ = false;
+            // The grid holds what the file held (or nothing, for a refused name).
+            form.history_.MarkSaved();
+        }
+    } importing(*this);
     const auto type = RecordTypeFromFileName(*file);
     if (!type) {
         dialogs.ShowMessage(buttonPage == 1
@@ -462,7 +509,6 @@ bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     std::optional<TFileFailure> readFailure;
     const TLoadSummary summary = norvalt::LoadRecordFile(type, openedFile_, sink, readFailure);
     reservation.reset();
-    unexported_ = false;
     if (readFailure) {
         busy.reset();
         DataGrid.SetRowCount(firstRow + 1);
@@ -584,7 +630,7 @@ void TForm1::ExportFrame(TRecordType type) {
         Application().Dialogs().ShowError(WriteFailureText(*path, *failure));
         return;
     }
-    unexported_ = false;
+    history_.MarkSaved();
     lastFolder_ = path->parent_path();
 }
 
@@ -621,6 +667,155 @@ void TForm1::AppendRecordLine(TRecordType type, int row, std::string& out) {
     std::string_view cells[32];
     const std::size_t count = DataGrid.RowCellViews(row, cells);
     AppendRecord(type, std::span<const std::string_view>(cells, count), out);
+}
+
+// ---- undo, redo, sorting, shortcuts, files from outside -------------------------
+
+void TForm1::SetUpShortCuts() {
+    AddShortCut('Z', ssCtrl, [this] { UndoRecords(); });
+    AddShortCut('Y', ssCtrl, [this] { RedoRecords(); });
+    AddShortCut('Z', ssCtrl | ssShift, [this] { RedoRecords(); });
+    TButton* const loads[] = {&LoadBtn_Tran01, &LoadBtn_Tran06, &btOpenT11};
+    TButton* const saves[] = {&SaveBtn_Tran01, &SaveBtn_Tran06, &btSaveT11};
+    // The buttons' own clicks, so that a button the page has disabled (the
+    // Tran11 panel while a record is typed) is not run by its key either.
+    AddShortCut('O', ssCtrl, [this, loads] {
+        TButton* button = loads[PageControl1.ActivePageIndex()];
+        if (button->Enabled()) {
+            button->Click();
+        }
+    });
+    AddShortCut('S', ssCtrl, [this, saves] {
+        TButton* button = saves[PageControl1.ActivePageIndex()];
+        if (button->Enabled()) {
+            button->Click();
+        }
+    });
+    AddShortCut(VK_TAB, ssCtrl, [this] { SwitchPage(1); });
+    AddShortCut(VK_NEXT, ssCtrl, [this] { SwitchPage(1); });
+    AddShortCut(VK_TAB, ssCtrl | ssShift, [this] { SwitchPage(-1); });
+    AddShortCut(VK_PRIOR, ssCtrl, [this] { SwitchPage(-1); });
+}
+
+void TForm1::SwitchPage(int step) {
+    const int count = PageControl1.PageCount();
+    const int next = ((PageControl1.ActivePageIndex() + step) % count + count) % count;
+    PageControl1.SetActivePageIndex(next);
+    PageControl1Change();
+}
+
+void TForm1::UndoRecords() {
+    if (history_.Undo()) {
+        DataGrid.Invalidate();
+    }
+}
+
+void TForm1::RedoRecords() {
+    if (history_.Redo()) {
+        DataGrid.Invalidate();
+    }
+}
+
+TGridFrame TForm1::Frame() const {
+    TGridFrame frame;
+    for (int c = 0; c < DataGrid.ColCount(); ++c) {
+        frame.widths.push_back(DataGrid.ColWidths(c));
+    }
+    frame.rowHeight = DataGrid.DefaultRowHeight();
+    // The page whose column set the grid shows (the active page may already
+    // be the next one while a switch runs).
+    frame.page = FPrevPageIndex;
+    frame.variant = RadioButton4.Checked() ? 1 : 0;
+    return frame;
+}
+
+void TForm1::SetFrame(const TGridFrame& frame) {
+    const int count = std::min(DataGrid.ColCount(), static_cast<int>(frame.widths.size()));
+    for (int c = 0; c < count; ++c) {
+        DataGrid.SetColWidths(c, frame.widths[static_cast<std::size_t>(c)]);
+    }
+    DataGrid.SetDefaultRowHeight(frame.rowHeight);
+    PageControl1.SetActivePageIndex(frame.page);
+    FPrevPageIndex = frame.page;
+    (frame.variant ? RadioButton4 : RadioButton3).SetChecked(true);
+}
+
+int TForm1::TrailingEmptyFrom() const {
+    int row = DataGrid.RowCount();
+    while (row > 1 && !RowHoldsText(DataGrid, row - 1)) {
+        --row;
+    }
+    return row;
+}
+
+void TForm1::SetSortKey(int key) {
+    if (key != sortKey_) {
+        sortKey_ = key;
+        DataGrid.InvalidateRow(0);
+    }
+}
+
+void TForm1::DataGridHeadingClick(int col) {
+    if (col < 0 || col >= DataGrid.ColCount()) {
+        return;
+    }
+    SortRecords(col, !(SortColumn() == col && SortAscending()));
+}
+
+void TForm1::SortRecords(int col, bool ascending) {
+    history_.Finish();
+    // The records: rows 1 to the last holding text; the empty row after them
+    // stays where it is.
+    const int last = TrailingEmptyFrom() - 1;
+    const int key = col * 2 + (ascending ? 0 : 1);
+    const int previousKey = sortKey_;
+    if (last < 2) {
+        SetSortKey(key);
+        return;
+    }
+    std::optional<std::vector<int>> order;
+    {
+        const std::int64_t n = last;
+        TLongAction action(u8"正在排序資料…"_b5, n * 24);
+        order = RecordOrder(DataGrid, col, 1, last, IsNumberColumn(FPrevPageIndex, col), ascending, &action);
+    }
+    if (!order) {
+        return; // cancelled: the grid is as it was
+    }
+    bool moved = false;
+    for (std::size_t i = 0; i < order->size() && !moved; ++i) {
+        moved = (*order)[i] != static_cast<int>(i) + 1;
+    }
+    if (moved) {
+        DataGrid.PermuteRows(1, *order);
+        // The rows the window names follow their records.
+        const int editRow = FEditRow, selectedRow = FSelectedRow;
+        for (std::size_t i = 0; i < order->size(); ++i) {
+            const int from = (*order)[i], to = static_cast<int>(i) + 1;
+            if (from == editRow) {
+                FEditRow = to;
+            }
+            if (from == selectedRow) {
+                FSelectedRow = to;
+            }
+        }
+        history_.Sorted(1, std::move(*order), key, previousKey);
+    }
+    SetSortKey(key);
+}
+
+void TForm1::OpenFiles(const std::vector<std::filesystem::path>& paths) {
+    IDialogs& dialogs = Application().Dialogs();
+    if (paths.size() != 1) {
+        dialogs.ShowMessage(u8"一次只能開啟一個檔案；請只給一個 Tran01、Tran06、Tran06e 或 Tran11 檔案。"_b5);
+        return;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(paths[0], ec)) {
+        dialogs.ShowMessage(u8"給的是資料夾，不是檔案；請給一個 Tran01、Tran06、Tran06e 或 Tran11 檔案。"_b5);
+        return;
+    }
+    ImportFrame(PageControl1.ActivePageIndex(), paths[0]);
 }
 
 } // namespace norvalt

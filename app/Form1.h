@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/PageFrame.h"
+#include "app/RecordHistory.h"
 #include "entry/EntryHost.h"
 #include "entry/Tran01Panel.h"
 #include "entry/Tran06Panel.h"
@@ -83,13 +84,35 @@ public:
     int SelectedRow() const override { return FSelectedRow; }
     TTran11Mode Tran11Mode() const override { return FTran11Mode; }
     void SetTran11Mode(TTran11Mode mode) override { FTran11Mode = mode; }
-    void RecordsChanged() override { unexported_ = true; }
+    void RecordsChanged() override { history_.Finish(); }
     void RecordWritten(int row) override;
+    void BeforeRowsChange(int first, int count) override { history_.BeginRows(first, count); }
     void EnterKeyDown(TControl& sender, int& key, TShiftState shift) override {
         edtAccountKeyDown(sender, key, shift);
     }
     // Whether records were added, changed or deleted since the last import or export.
-    bool HasUnexportedChanges() const { return unexported_; }
+    bool HasUnexportedChanges() { return !history_.AtSavedState(); }
+
+    // ---- undo, redo, the heading sort and files from outside ----
+    // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: one change of the records back or
+    // forward. The panels' fields and FEditRow stay as they are.
+    void UndoRecords();
+    void RedoRecords();
+    TRecordHistory& History() { return history_; }
+    // A click on a column heading: the records sorted by that column,
+    // ascending, or descending when they are sorted ascending by it already.
+    void DataGridHeadingClick(int col);
+    void SortRecords(int col, bool ascending);
+    // The column the records were last sorted by (-1: none) and the direction.
+    int SortColumn() const { return sortKey_ < 0 ? -1 : sortKey_ / 2; }
+    bool SortAscending() const { return sortKey_ >= 0 && sortKey_ % 2 == 0; }
+    // Files given on the command line or dropped onto the window: exactly one
+    // file is imported as the active page's 匯入檔案 would, with the file in
+    // place of the open dialog; anything else is refused with a message.
+    void OpenFiles(const std::vector<std::filesystem::path>& paths);
+    // Ctrl+Tab and Ctrl+PgDn (+1), Ctrl+Shift+Tab and Ctrl+PgUp (-1): the next
+    // or previous page, through the page-switch question.
+    void SwitchPage(int step);
 
     // ---- event handlers ----
     void FormCreate();
@@ -130,7 +153,8 @@ public:
 
 private:
     class GridSink;
-    void ImportFrame(int buttonPage);
+    // With a file given, it stands in for the open dialog.
+    void ImportFrame(int buttonPage, const std::optional<std::filesystem::path>& given = std::nullopt);
     // Whether the loop read the file to its end.
     bool LoadRecordFile(TRecordType type, int firstRow);
     // A line of the record type into a grid row; false, with a message, when a
@@ -150,7 +174,15 @@ private:
     void SetUpPages();
     std::filesystem::path openedFile_;
     std::filesystem::path lastFolder_; // of the last file imported or exported
-    bool unexported_ = false;
+    void SetUpShortCuts();
+    void SetSortKey(int key);
+    // The first of the rows without text at the grid's end.
+    int TrailingEmptyFrom() const;
+    TGridFrame Frame() const;
+    void SetFrame(const TGridFrame& frame);
+    TRecordHistory history_;
+    int sortKey_ = -1; // column * 2, plus 1 for descending; -1 when unsorted
+    bool importing_ = false;
 };
 
 } // namespace norvalt

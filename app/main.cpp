@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <vector>
+
 #include "app/Form1.h"
 #include "toolkit/Application.h"
 
@@ -5,5 +8,14 @@ int main(int argc, char** argv) {
     norvalt::TApplication app(argc, argv);
     norvalt::TForm1 form;
     form.Show();
+    // `norvalt FILE` imports the file as soon as the window shows, as the
+    // active page's 匯入檔案 would with the file chosen in its dialog.
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i < argc; ++i) {
+        files.emplace_back(argv[i]);
+    }
+    if (!files.empty()) {
+        norvalt::Application().Post([&form, files] { form.OpenFiles(files); });
+    }
     return app.Run();
 }

@@ -23,7 +23,12 @@
 // growth per record through the sort), copy (the whole grid to the
 // clipboard; baseline: the same text made without the clipboard) and paste
 // (that text pasted into an empty grid; baseline: the same from the text
-// without the clipboard).
+// without the clipboard). Then heading-sort (the records sorted by a number
+// column's heading; baseline: the grid's own text sort of that column),
+// undo-sort (undoing it; baseline: the heading sort), undo-delete and
+// redo-delete (a 刪除 in the middle undone and redone; baseline: the 刪除),
+// and undo-history (heap bytes of 1,000 single-record steps; baseline: the
+// history's own estimate).
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -171,6 +176,8 @@ void Print(const std::vector<Row>& rows, bool json) {
                 char b[32];
                 if (r.unit == "s") {
                     std::snprintf(b, sizeof b, "%.4f s", v);
+                } else if (r.unit == "bytes") {
+                    std::snprintf(b, sizeof b, "%.0f B", v);
                 } else {
                     std::snprintf(b, sizeof b, "%.0f B/rec", v);
                 }
@@ -354,6 +361,74 @@ double Best(int runs, const std::function<double()>& f) {
     return best;
 }
 
+// The heading sort of the records by 總成交金額 (a number column; baseline:
+// the grid's own sort of that column's texts), and undoing it (baseline: the
+// sort); undoing and redoing a 刪除 of a record in the middle (baseline: the
+// 刪除 itself); the heap the history takes for 1,000 single-record changes
+// (baseline: its own estimate of its bytes).
+void UndoAndHeadingSort(TForm1& form, ScriptedDialogs& dialogs, std::size_t n,
+                        const std::function<void(Row)>& report) {
+    TRoseColoredGrid& grid = form.DataGrid;
+    const int last = static_cast<int>(n);
+    const auto g0 = Clock::now();
+    grid.Sort(12, 1, last, true, true);
+    const double gridSort = Seconds(g0, Clock::now());
+    // A different order again, so that the heading sort has work to do.
+    grid.Sort(2, 1, last, true, true);
+    const auto h0 = Clock::now();
+    form.SortRecords(12, true);
+    const double headingSort = Seconds(h0, Clock::now());
+    if (form.SortColumn() != 12 || grid.CellView(2, last + 1) != "") {
+        std::fprintf(stderr, "the heading sort of %zu records went wrong\n", n);
+    }
+    report({"heading-sort", n, headingSort, "s", gridSort});
+    const auto u0 = Clock::now();
+    form.UndoRecords();
+    report({"undo-sort", n, Seconds(u0, Clock::now()), "s", headingSort});
+
+    const int row = last / 2;
+    form.FEditRow = row;
+    form.Tran01.ShowTran01Row(row);
+    const std::string deleted = grid.Cells(2, row);
+    dialogs.QueueAnswer(mrYes);
+    const auto d0 = Clock::now();
+    form.Tran01.Tran01_DeleteBTN.Click();
+    const double deletion = Seconds(d0, Clock::now());
+    const auto u1 = Clock::now();
+    form.UndoRecords();
+    const double undo = Seconds(u1, Clock::now());
+    if (grid.Cells(2, row) != deleted || grid.RowCount() != last + 2) {
+        std::fprintf(stderr, "undoing the 刪除 in %zu records went wrong\n", n);
+    }
+    const auto r0 = Clock::now();
+    form.RedoRecords();
+    const double redo = Seconds(r0, Clock::now());
+    report({"undo-delete", n, undo, "s", deletion});
+    report({"redo-delete", n, redo, "s", deletion});
+
+    // 1,000 changes of one record each, as a 修改 makes them.
+    TForm1 small;
+    small.DataGrid.SetRowCount(1002);
+    for (int r = 1; r <= 1000; ++r) {
+        std::string_view cells[32];
+        small.DataGrid.SetRowCells(r, std::span<const std::string_view>(cells, grid.RowCellViews(r, cells)));
+    }
+    malloc_trim(0);
+    const std::size_t heap0 = mallinfo2().uordblks;
+    for (int i = 0; i < 1000; ++i) {
+        const int r = 1 + (i * 7919) % 1000;
+        small.BeforeRowsChange(r, 1);
+        small.DataGrid.SetCells(14, r, "x" + std::to_string(i));
+        small.RecordsChanged();
+    }
+    const std::size_t heap1 = mallinfo2().uordblks;
+    if (small.History().Steps() < 1000) {
+        std::fprintf(stderr, "the history kept %zu of 1000 steps\n", small.History().Steps());
+    }
+    report({"undo-history", 1000, static_cast<double>(heap1 > heap0 ? heap1 - heap0 : 0), "bytes",
+            static_cast<double>(small.History().Bytes())});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -511,6 +586,7 @@ int main(int argc, char** argv) {
             report({"paint-gradient", n, paintGradient, "s", paintSmall});
             if (n * 10 > max) { // the largest size
                 SortAndClipboard(form, n, report);
+                UndoAndHeadingSort(form, dialogs, n, report);
             }
         });
         if (!fine) {

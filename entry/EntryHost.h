@@ -20,6 +20,11 @@ public:
     virtual TTran11Mode Tran11Mode() const = 0;
     virtual void SetTran11Mode(TTran11Mode mode) = 0;
     virtual void ClearFirstRow() = 0;
+    // Rows first .. first + count - 1 are about to change: rewritten, or the
+    // row at first deleted, or rows appended after the last (first is then
+    // the row count and count 0). Called right before the grid is changed,
+    // so that the change can be undone.
+    virtual void BeforeRowsChange(int first, int count) = 0;
     // A record was added, changed or deleted on a panel since the last import
     // or export.
     virtual void RecordsChanged() = 0;

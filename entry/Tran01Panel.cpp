@@ -303,6 +303,7 @@ void TTran01Panel::Tran01_OKBTNClick() {
     if (!CheckTran01Fields(TCheckMode::Adding)) {
         return;
     }
+    host_.BeforeRowsChange(grid_.RowCount() - 1, 1);
     if (!WriteTran01Row(grid_.RowCount() - 1)) {
         return;
     }
@@ -320,7 +321,11 @@ void TTran01Panel::Tran01_ModifyBTNClick() {
     if (Application().Dialogs().Confirm(u8"確定修改本筆資料？\r\n序號: "_b5 + grid_.Cells(2, row)) != mrYes) {
         return;
     }
-    if (CheckTran01Fields(TCheckMode::Changing) && WriteTran01Row(row)) {
+    if (!CheckTran01Fields(TCheckMode::Changing)) {
+        return;
+    }
+    host_.BeforeRowsChange(row, 1);
+    if (WriteTran01Row(row)) {
         host_.RecordWritten(row);
     }
 }
@@ -339,6 +344,7 @@ void TTran01Panel::Tran01_DeleteBTNClick() {
         mrYes) {
         return;
     }
+    host_.BeforeRowsChange(grid_.RowCount() == 2 ? 1 : host_.EditRow(), 1);
     if (grid_.RowCount() == 2) {
         host_.ClearFirstRow();
     } else {

@@ -305,6 +305,7 @@ void TTran06Panel::Tran06_OKBTNClick() {
     if (!CheckTran06Fields(TCheckMode::Adding)) {
         return;
     }
+    host_.BeforeRowsChange(grid_.RowCount() - 1, 1);
     if (!WriteTran06Row(grid_.RowCount() - 1)) {
         return;
     }
@@ -322,7 +323,11 @@ void TTran06Panel::Tran06_ModifyBTNClick() {
     if (Application().Dialogs().Confirm(u8"確定修改本筆資料？\r\n序號: "_b5 + grid_.Cells(2, row)) != mrYes) {
         return;
     }
-    if (CheckTran06Fields(TCheckMode::Changing) && WriteTran06Row(row)) {
+    if (!CheckTran06Fields(TCheckMode::Changing)) {
+        return;
+    }
+    host_.BeforeRowsChange(row, 1);
+    if (WriteTran06Row(row)) {
         host_.RecordWritten(row);
     }
 }
@@ -343,6 +348,7 @@ void TTran06Panel::Tran06_DeleteBTNClick() {
         mrYes) {
         return;
     }
+    host_.BeforeRowsChange(single ? 1 : host_.EditRow(), 1);
     if (single) {
         host_.ClearFirstRow();
     } else {

@@ -204,6 +204,7 @@ bool TTran11Panel::WriteTran11Row(int row) {
         FormatFloat("#0.00", edtTotalPAmountT11.Value()), FormatFloat("#0.00", edtTotalAmountT11.Value()),
         NormaliseRate(edtRateT11.Text(), 3, 4),
     };
+    host_.BeforeRowsChange(row, row < grid_.RowCount() ? 1 : 0);
     if (row >= grid_.RowCount()) {
         grid_.SetRowCount(row + 1);
     }
@@ -284,6 +285,7 @@ void TTran11Panel::btDel11Click() {
         mrYes) {
         return;
     }
+    host_.BeforeRowsChange(grid_.RowCount() == 2 ? 1 : row, 1);
     if (grid_.RowCount() == 2) {
         host_.ClearFirstRow();
     } else {

@@ -416,6 +416,23 @@ void TRoseColoredGrid::ExchangeCols(int a, int b) {
     Invalidate();
 }
 
+void TRoseColoredGrid::ExchangeTexts(CellStore& other) {
+    if (EditorVisible()) {
+        HideEditor();
+    }
+    // The grid moves onto a placeholder of its own counts first, so that its
+    // bookkeeping (sizes, current cell, scroll bars) follows the count
+    // changes through the usual setters; only then do the texts change hands.
+    CellStore placeholder;
+    placeholder.Resize(ColCount(), RowCount());
+    MutableStore().Swap(placeholder);
+    SetColCount(other.ColCount());
+    SetRowCount(other.RowCount());
+    MutableStore().Swap(other);
+    other.Swap(placeholder);
+    Invalidate();
+}
+
 void TRoseColoredGrid::SwapRows(int a, int b) {
     const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
     rowLayer_.Swap(ia, ib);

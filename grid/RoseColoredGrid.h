@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "grid/CellProperties.h"
@@ -104,6 +105,10 @@ public:
     void DeleteRowsFrom(int first);
     void ExchangeRows(int a, int b);
     void ExchangeCols(int a, int b);
+    // Exchanges the grid's texts, with its row and column counts, for those of
+    // another store, moving them rather than copying. Formatting records,
+    // hints, widths and heights stay with the grid.
+    void ExchangeTexts(CellStore& other);
 
     // Grid-wide properties.
     TAlignment Alignment() const { return alignment_; }
@@ -340,6 +345,11 @@ public:
     TCellEventBool OnValidateEdit;
     // Raised after a cut or paste request changed cells.
     std::function<void(TRoseColoredGrid& sender)> OnClipboardEdit;
+    // Raised before a cut or paste request changes cells, with the request
+    // and the rows and columns it may write (the normalised selection; a
+    // paste writes no more rows than its text has lines).
+    std::function<void(TRoseColoredGrid& sender, TClipboardRequest request, TGridRect range)>
+        OnBeforeClipboardEdit;
 
     // One step from (col, row) in a direction; past the last cell AfterLast
     // decides (the result is (-1, -1) when the walk ends there).
@@ -350,6 +360,10 @@ public:
     // `from` to `to`, ascending or descending by the comparison events;
     // stable, with records and hints moving along.
     void Sort(int colRow, int from, int to, bool sortRows, bool ascending);
+    // Puts rows into a new order: row from + i receives the row that stood at
+    // order[i] (a permutation of from .. from + order.size() - 1). Texts,
+    // records and hints move along; the current row follows its row.
+    void PermuteRows(int from, std::span<const int> order);
     // The grid's own comparison: the texts byte by byte, a prefix first.
     t_relation CompareCells(int col1, int row1, int col2, int row2) const;
 
@@ -397,6 +411,8 @@ private:
     // sort's step, which settles the editor and the current cell once.
     void SwapRows(int a, int b);
     void SwapCols(int a, int b);
+    // Moves items into a new order along the permutation's cycles.
+    void PermuteItems(int from, std::span<const int> order, bool rows);
     TGridEditState edit_;
 };
 

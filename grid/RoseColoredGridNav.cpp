@@ -505,6 +505,18 @@ void TRoseColoredGrid::Sort(int colRow, int from, int to, bool sortRows, bool as
         items.swap(merged);
     }
 
+    PermuteItems(from, items, sortRows);
+}
+
+void TRoseColoredGrid::PermuteRows(int from, std::span<const int> order) {
+    PermuteItems(from, order, true);
+}
+
+void TRoseColoredGrid::PermuteItems(int from, std::span<const int> order, bool rows) {
+    const std::size_t n = order.size();
+    if (n < 2 || from < 0 || from + static_cast<long long>(n) > (rows ? RowCount() : ColCount())) {
+        return;
+    }
     // Move the items into their places along the cycles of the permutation:
     // at most n - 1 exchanges, each carrying texts, records and hints.
     const bool editing = EditorVisible();
@@ -512,7 +524,7 @@ void TRoseColoredGrid::Sort(int colRow, int from, int to, bool sortRows, bool as
         HideEditor();
         SetEditorModeFlag(true);
     }
-    const int current = sortRows ? Row() : Col();
+    const int current = rows ? Row() : Col();
     int currentTo = current;
     std::vector<char> placed(n, 0);
     for (std::size_t start = 0; start < n; ++start) {
@@ -522,24 +534,24 @@ void TRoseColoredGrid::Sort(int colRow, int from, int to, bool sortRows, bool as
         std::size_t at = start;
         for (;;) {
             placed[at] = 1;
-            const auto source = static_cast<std::size_t>(items[at] - from);
+            const auto source = static_cast<std::size_t>(order[at] - from);
             if (source == start) {
                 break;
             }
             // Position `at` receives the item now at `source`'s place, where
             // the cycle's first item waits; it moves on to `source`.
-            sortRows ? SwapRows(from + static_cast<int>(at), from + static_cast<int>(source))
-                     : SwapCols(from + static_cast<int>(at), from + static_cast<int>(source));
+            rows ? SwapRows(from + static_cast<int>(at), from + static_cast<int>(source))
+                 : SwapCols(from + static_cast<int>(at), from + static_cast<int>(source));
             at = source;
         }
     }
     for (std::size_t p = 0; p < n; ++p) {
-        if (items[p] == current) {
+        if (order[p] == current) {
             currentTo = from + static_cast<int>(p);
         }
     }
     if (currentTo != current) {
-        sortRows ? ForceCurrent(Col(), currentTo) : ForceCurrent(currentTo, Row());
+        rows ? ForceCurrent(Col(), currentTo) : ForceCurrent(currentTo, Row());
     }
     if (editing) {
         ShowEditor();
@@ -700,14 +712,29 @@ void TRoseColoredGrid::ClipboardRequest(TClipboardRequest request) {
     case crCopy:
         CopyToClipboard('\t', selection);
         break;
-    case crPaste:
-        PasteFromClipboard('\t', selection);
+    case crPaste: {
+        const std::string text = Application().ClipboardText();
+        if (OnBeforeClipboardEdit && !text.empty()) {
+            // No more rows than the text has lines (a line ends at CR, LF or
+            // CR LF, so counting both bytes is a bound).
+            const auto breaks = std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+            TGridRect range = NormalisedRange(selection);
+            range.Bottom = static_cast<int>(std::min<long long>(range.Bottom, range.Top + static_cast<long long>(breaks)));
+            OnBeforeClipboardEdit(*this, crPaste, range);
+        }
+        if (!text.empty()) {
+            PasteFromStream(text, '\t', selection);
+        }
         if (OnClipboardEdit) {
             OnClipboardEdit(*this);
         }
         break;
+    }
     case crCut: {
         const TGridRect range = NormalisedRange(selection);
+        if (OnBeforeClipboardEdit) {
+            OnBeforeClipboardEdit(*this, crCut, range);
+        }
         CopyToClipboard('\t', range);
         // Whole rows at once: the row's other texts kept, the range's emptied.
         std::vector<std::string_view> cells(static_cast<std::size_t>(ColCount()));

@@ -227,6 +227,21 @@ void CellStore::Arena::Free(unsigned char* block, std::size_t bytes) {
 
 CellStore::CellStore() = default;
 
+void CellStore::Arena::Swap(Arena& other) noexcept {
+    freeLists_.swap(other.freeLists_);
+    chunks_.swap(other.chunks_);
+    std::swap(next_, other.next_);
+    std::swap(left_, other.left_);
+    std::swap(freeBytes_, other.freeBytes_);
+    warmer_.swap(other.warmer_);
+}
+
+void CellStore::Swap(CellStore& other) noexcept {
+    arena_.Swap(other.arena_);
+    std::swap(colCount_, other.colCount_);
+    rows_.swap(other.rows_);
+}
+
 CellStore::~CellStore() {
     for (Block& block : rows_) {
         Release(block);

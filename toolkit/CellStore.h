@@ -85,6 +85,9 @@ public:
     ~CellStore();
     CellStore(const CellStore&) = delete;
     CellStore& operator=(const CellStore&) = delete;
+    // Exchanges the whole contents of two stores (rows, columns and the
+    // memory they live in) without touching a text.
+    void Swap(CellStore& other) noexcept;
 
 private:
     using Block = unsigned char*;
@@ -101,6 +104,7 @@ private:
         void Reserve(std::size_t bytes);
         void EndReserve();
         std::size_t MappedBytes() const;
+        void Swap(Arena& other) noexcept;
 
     private:
         class Warmer;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <vector>
+
 #include "toolkit/WinControl.h"
 
 namespace norvalt {
@@ -24,6 +27,15 @@ public:
     std::function<void(bool& canClose)> OnCloseQuery;
     // Runs when the window closes.
     std::function<void()> OnClose;
+    // Files and folders dropped onto the window from the desktop or a file
+    // manager, as local paths (non-local items are left out). The window
+    // accepts drops only while the event is bound.
+    std::function<void(const std::vector<std::filesystem::path>& paths)> OnDropFiles;
+
+    // A key combination that runs an action wherever the focus is in the
+    // window, unless the focused control uses that combination itself (an
+    // edit's own undo, say). key is a TKeyCode or an upper-case letter.
+    void AddShortCut(int key, TShiftState shift, std::function<void()> action);
 
 protected:
     bool PaintsBackground() const override { return true; }

@@ -1,8 +1,10 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
-//   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|gallery]
+//   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery]
 //   loaded: examples/tran01 imported and its third record double-clicked;
-//   tran06-loaded: examples/tran06e imported and its fourth record double-clicked.
+//   tran06-loaded: examples/tran06e imported and its fourth record double-clicked;
+//   sorted: examples/tran01 imported, its second record double-clicked, then
+//   sorted by 總成交金額 descending with two clicks on the heading.
 //   gallery: not the window but the record grid's painting (GridGallery.h).
 #include <QApplication>
 #include <QImage>
@@ -22,7 +24,7 @@ using namespace norvalt;
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
-                             "tran06-loaded|tran11|tran11-shown|tran11-adding|gallery]\n");
+                             "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -74,6 +76,19 @@ int main(int argc, char** argv) {
         }
     } else if (scenario == "tran11") {
         form.PageControl1.ClickTab(2);
+    } else if (scenario == "sorted") {
+        // The example's records sorted by 總成交金額, descending (two clicks
+        // on its heading), with its second record (the one double-clicked
+        // before) followed to its new row.
+        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+        form.LoadBtn_Tran01.Click();
+        const TRect record = form.DataGrid.CellRect(4, 2);
+        test::DoubleClick(test::InputWidget(form.DataGrid), record.Left + 5, record.Top + 5);
+        const TRect heading = form.DataGrid.CellRect(12, 0);
+        test::Click(test::InputWidget(form.DataGrid), heading.Left + 5, heading.Top + 5);
+        test::Settle();
+        test::Click(test::InputWidget(form.DataGrid), heading.Left + 5, heading.Top + 5);
+        std::fprintf(stderr, "FEditRow: %d\n", form.FEditRow);
     }
     test::Settle();
     (void)test::Grab(form.Widget());
