@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestFiles.h"
+#include "media/RecordLayout.h"
+#include "media/RecordLoader.h"
+#include "media/RoundTrip.h"
+#include "text/Cp950.h"
+#include "text/Literal.h"
+
+using namespace norvalt;
+using namespace norvalt::literals;
+using namespace norvalt::test;
+
+namespace {
+
+// A worked Tran11 line: 1234.5 face, nothing paid, a rate of 3.5.
+const std::string kTran11Line = "9800A12101 1111031500000000123450000000000000000035000";
+
+std::string Replaced(std::string line, std::size_t start, const std::string& bytes) {
+    return line.replace(start - 1, bytes.size(), bytes);
+}
+
+struct Expected {
+    std::string heading; // empty for the filler
+    std::string file;
+    std::string written;
+};
+
+// The differences of one line, parsed and written again, as the import's loop
+// finds them.
+std::vector<Expected> DifferencesOf(TRecordType type, const std::string& line) {
+    struct Sink : TRecordSink {
+        void WrongLength(std::size_t, std::string_view) override { ADD_FAILURE() << "wrong length"; }
+        void Refused(std::size_t, const std::string&) override { ADD_FAILURE() << "refused"; }
+        void Record(std::size_t, std::span<const std::string_view>) override { ++records; }
+        int records = 0;
+    } sink;
+    TRoundTrip roundTrip(*LayoutOf(type));
+    const TLoadSummary summary = LoadRecords(type, line + "\r\n", sink, &roundTrip);
+    EXPECT_FALSE(summary.failure);
+    EXPECT_EQ(sink.records, 1);
+    std::vector<Expected> found;
+    for (const auto& record : roundTrip.Kept()) {
+        EXPECT_EQ(record.lineNumber, 1u);
+        for (const auto& d : record.fields) {
+            found.push_back({d.field->heading, d.fileBytes, d.writtenBytes});
+        }
+    }
+    EXPECT_EQ(roundTrip.DifferingRecords(), found.empty() ? 0u : 1u);
+    return found;
+}
+
+bool operator==(const Expected& a, const Expected& b) {
+    return a.heading == b.heading && a.file == b.file && a.written == b.written;
+}
+
+void PrintTo(const Expected& e, std::ostream* os) {
+    *os << "{" << Cp950ToUtf8(e.heading) << ": '" << e.file << "' -> '" << e.written << "'}";
+}
+
+TEST(RoundTrip, FindsEveryFieldTheExportWouldChangeAndNothingElse) {
+    struct Case {
+        const char* name;
+        TRecordType type;
+        std::string line;
+        std::vector<Expected> expected;
+    };
+    const std::string tran01 = Tran01Line();
+    const std::string tran06 = Tran06Line();
+    std::vector<Case> cases;
+    cases.push_back({"tran01 worked line", TRecordType::Tran01, tran01, {}});
+    cases.push_back({"tran06 worked line", TRecordType::Tran06, tran06, {}});
+    cases.push_back({"tran11 worked line", TRecordType::Tran11, kTran11Line, {}});
+    cases.push_back({"position 12 not 0",
+                     TRecordType::Tran01,
+                     Replaced(tran01, 12, "1"),
+                     {{u8"成交序號"_b5, "1A0001", "0A0001"}}});
+    cases.push_back({"codes outside their tables, with the dealer code's trailing blank",
+                     TRecordType::Tran01,
+                     Replaced(Replaced(Replaced(Replaced(tran01, 1, "123 "), 18, "X"), 30, "6"), 95, "9"),
+                     {{u8"交易商代號"_b5, "123 ", " 123"},
+                      {u8"業務別"_b5, "X", "2"},
+                      {u8"成交類別"_b5, "6", "5"},
+                      {u8"交割期限"_b5, "9", " "}}});
+    cases.push_back({"a rate and a count without their zeros",
+                     TRecordType::Tran01,
+                     Replaced(Replaced(tran01, 39, "  12345"), 88, "    12"),
+                     {{u8"最高利率"_b5, "  12345", "0012345"}, {u8"總成交筆數"_b5, "    12", "000012"}}});
+    cases.push_back({"a negative rate comes back as it was",
+                     TRecordType::Tran01,
+                     Replaced(tran01, 39, "-012345"),
+                     {}});
+    cases.push_back({"tran06: category 4, a transfer kind 0, mainland 9",
+                     TRecordType::Tran06,
+                     Replaced(Replaced(Replaced(tran06, 30, "4"), 113, "0"), 115, "9"),
+                     {{u8"成交類別"_b5, "4", "3"}, {u8"交易商帳號撥轉別"_b5, "0", "2"}, {u8"陸資身分識別碼"_b5, "9", " "}}});
+    cases.push_back({"tran06: an account with a point, a filler that is not blank",
+                     TRecordType::Tran06,
+                     Replaced(Replaced(tran06, 95, "123.45 "), 116, "X    \x01"),
+                     {{u8"交易商帳號"_b5, "123.45 ", " 12345 "}, {"", "X    \x01", "      "}}});
+    cases.push_back({"tran11: a firm code after a blank, an amount with blanks for zeros",
+                     TRecordType::Tran11,
+                     Replaced(Replaced(kTran11Line, 1, " 98 "), 20, "      00123450"),
+                     {{u8"證券商代號"_b5, " 98 ", "98  "}, {u8"面額(元)"_b5, "      00123450", "00000000123450"}}});
+    cases.push_back({"tran11: a type and a date as they stand", TRecordType::Tran11,
+                     Replaced(Replaced(kTran11Line, 12, "X"), 13, "ABC    "), {}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DifferencesOf(c.type, c.line), c.expected);
+    }
+}
+
+TEST(RoundTrip, CountsEveryDifferingRecordButKeepsOnlyTheFirst) {
+    struct Sink : TRecordSink {
+        void WrongLength(std::size_t, std::string_view) override {}
+        void Refused(std::size_t, const std::string&) override {}
+        void Record(std::size_t, std::span<const std::string_view>) override {}
+    } sink;
+    const std::string clean = Tran01Line() + "\r\n";
+    const std::string changed = Replaced(Tran01Line(), 12, "9") + "\r\n";
+    // Lines 1 to 6: clean, changed, too short, changed, clean, changed.
+    const std::string file = clean + changed + "short\r\n" + changed + clean + changed;
+    TRoundTrip roundTrip(Tran01Layout(), 2);
+    std::vector<std::size_t> reported;
+    roundTrip.OnDifference = [&](const TRecordDifference& d) { reported.push_back(d.lineNumber); };
+    const TLoadSummary summary = LoadRecords(TRecordType::Tran01, file, sink, &roundTrip);
+    EXPECT_EQ(summary.taken, 5u);
+    EXPECT_EQ(roundTrip.ComparedRecords(), 5u);
+    EXPECT_EQ(roundTrip.DifferingRecords(), 3u);
+    EXPECT_EQ(reported, (std::vector<std::size_t>{2, 4, 6})) << "line numbers count the skipped line";
+    ASSERT_EQ(roundTrip.Kept().size(), 2u);
+    EXPECT_EQ(roundTrip.Kept()[0].lineNumber, 2u);
+    EXPECT_EQ(roundTrip.Kept()[1].lineNumber, 4u);
+
+    TRoundTrip wrongLayout(Tran11Layout());
+    EXPECT_THROW(LoadRecords(TRecordType::Tran01, file, sink, &wrongLayout), std::invalid_argument);
+}
+
+} // namespace
