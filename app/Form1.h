@@ -124,6 +124,11 @@ public:
     bool ParseTran11Line(std::string_view line, int row);
     std::string FormatTran11Line(int row);
 
+    // Whether an import tells which records the export would not write back
+    // as the file holds them (on unless turned off, as a benchmark's
+    // baseline does).
+    void SetRoundTripCheck(bool on) { roundTripCheck_ = on; }
+
     static constexpr int kRowHeight = 28;
     // The folder the save dialog starts in, where it exists.
     static constexpr const char* kUploadFolder = "C:\\OTC\\BOND\\UPLOAD";
@@ -151,6 +156,7 @@ private:
     std::filesystem::path openedFile_;
     std::filesystem::path lastFolder_; // of the last file imported or exported
     bool unexported_ = false;
+    bool roundTripCheck_ = true;
 };
 
 } // namespace norvalt
