@@ -62,8 +62,8 @@ std::string RoundTripListText(const TRoundTrip& roundTrip) {
     std::string text = u8"行\t欄位\t檔案內容\t匯出內容\r\n"_b5;
     for (const TRecordDifference& record : roundTrip.Kept()) {
         for (const TFieldDifference& d : record.fields) {
-            text += std::to_string(record.lineNumber) + "\t" + FieldName(*d.field) + "\t" + Quoted(d.fileBytes) +
-                    "\t" + Written(d) + "\r\n";
+            text += std::to_string(record.lineNumber) + "\t" + FieldName(*d.field) + "\t" +
+                    Quoted(d.fileBytes) + "\t" + Written(d) + "\r\n";
         }
     }
     const std::size_t unkept = roundTrip.DifferingRecords() - roundTrip.Kept().size();

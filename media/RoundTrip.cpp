@@ -24,7 +24,8 @@ std::vector<TFieldDifference> TRoundTrip::FieldDifferences(const TRecordLayout& 
     return fields;
 }
 
-bool TRoundTrip::Compare(std::size_t lineNumber, std::string_view line, std::span<const std::string_view> cells) {
+bool TRoundTrip::Compare(std::size_t lineNumber, std::string_view line,
+                         std::span<const std::string_view> cells) {
     ++compared_;
     written_.clear();
     std::vector<TFieldDifference> fields;

@@ -36,7 +36,8 @@ protected:
 TEST_F(RoundTripBoxTest, OutOfTableCodesAndPositionTwelveAreListedInOneBoxAndCanBeCopied) {
     const std::string clean = Tran01Line();
     // Line 2: 成交序號 led by "1", 成交類別 7, 交易對象 B, 交割期限 a control byte.
-    const std::string changed = Replaced(Replaced(Replaced(Replaced(clean, 12, "1"), 30, "7"), 94, "B"), 95, "\x1b");
+    const std::string changed =
+        Replaced(Replaced(Replaced(Replaced(clean, 12, "1"), 30, "7"), 94, "B"), 95, "\x1b");
     Application().SetClipboardText("before");
     dialogs.QueueCopy(true);
     Import("tran01", clean + "\r\n" + changed + "\r\n" + clean + "\r\n", form->LoadBtn_Tran01);
@@ -49,11 +50,10 @@ TEST_F(RoundTripBoxTest, OutOfTableCodesAndPositionTwelveAreListedInOneBoxAndCan
                               u8"第 2 行 交易對象：檔案「B」，匯出「 」\r\n"_b5 +
                               u8"第 2 行 交割期限：檔案「^[」，匯出「 」\r\n"_b5);
     EXPECT_EQ(dialogs.ShownBoxes().back().stopCaption, u8"複製完整清單"_b5);
-    EXPECT_EQ(Application().ClipboardText(), u8"行\t欄位\t檔案內容\t匯出內容\r\n"_b5 +
-                                                 u8"2\t成交序號\t「1A0001」\t「0A0001」\r\n"_b5 +
-                                                 u8"2\t成交類別\t「7」\t「5」\r\n"_b5 +
-                                                 u8"2\t交易對象\t「B」\t「 」\r\n"_b5 +
-                                                 u8"2\t交割期限\t「^[」\t「 」\r\n"_b5);
+    EXPECT_EQ(Application().ClipboardText(),
+              u8"行\t欄位\t檔案內容\t匯出內容\r\n"_b5 + u8"2\t成交序號\t「1A0001」\t「0A0001」\r\n"_b5 +
+                  u8"2\t成交類別\t「7」\t「5」\r\n"_b5 + u8"2\t交易對象\t「B」\t「 」\r\n"_b5 +
+                  u8"2\t交割期限\t「^[」\t「 」\r\n"_b5);
     EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::Message).empty());
     EXPECT_FALSE(form->HasUnexportedChanges()) << "telling changes nothing of the import";
 }
@@ -104,7 +104,8 @@ TEST_F(RoundTripBoxTest, TheBoxListsTheFirstFieldsAndTheCopyHoldsThemAll) {
     ASSERT_EQ(Boxes().size(), 1u);
     std::string expected = Header(12, 12);
     for (int line = 1; line <= 10; ++line) {
-        expected += u8"第 "_b5 + std::to_string(line) + u8" 行 成交序號：檔案「XA0001」，匯出「0A0001」\r\n"_b5;
+        expected +=
+            u8"第 "_b5 + std::to_string(line) + u8" 行 成交序號：檔案「XA0001」，匯出「0A0001」\r\n"_b5;
     }
     expected += u8"……其餘未列出；按「複製完整清單」可將全部差異複製到剪貼簿。\r\n"_b5;
     EXPECT_EQ(Boxes()[0], expected);

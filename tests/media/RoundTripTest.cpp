@@ -88,24 +88,27 @@ TEST(RoundTrip, FindsEveryFieldTheExportWouldChangeAndNothingElse) {
                      TRecordType::Tran01,
                      Replaced(Replaced(tran01, 39, "  12345"), 88, "    12"),
                      {{u8"最高利率"_b5, "  12345", "0012345"}, {u8"總成交筆數"_b5, "    12", "000012"}}});
-    cases.push_back({"a negative rate comes back as it was",
-                     TRecordType::Tran01,
-                     Replaced(tran01, 39, "-012345"),
-                     {}});
+    cases.push_back(
+        {"a negative rate comes back as it was", TRecordType::Tran01, Replaced(tran01, 39, "-012345"), {}});
     cases.push_back({"tran06: category 4, a transfer kind 0, mainland 9",
                      TRecordType::Tran06,
                      Replaced(Replaced(Replaced(tran06, 30, "4"), 113, "0"), 115, "9"),
-                     {{u8"成交類別"_b5, "4", "3"}, {u8"交易商帳號撥轉別"_b5, "0", "2"}, {u8"陸資身分識別碼"_b5, "9", " "}}});
+                     {{u8"成交類別"_b5, "4", "3"},
+                      {u8"交易商帳號撥轉別"_b5, "0", "2"},
+                      {u8"陸資身分識別碼"_b5, "9", " "}}});
     cases.push_back({"tran06: an account with a point, a filler that is not blank",
                      TRecordType::Tran06,
                      Replaced(Replaced(tran06, 95, "123.45 "), 116, "X    \x01"),
                      {{u8"交易商帳號"_b5, "123.45 ", " 12345 "}, {"", "X    \x01", "      "}}});
-    cases.push_back({"tran11: a firm code after a blank, an amount with blanks for zeros",
+    cases.push_back(
+        {"tran11: a firm code after a blank, an amount with blanks for zeros",
+         TRecordType::Tran11,
+         Replaced(Replaced(kTran11Line, 1, " 98 "), 20, "      00123450"),
+         {{u8"證券商代號"_b5, " 98 ", "98  "}, {u8"面額(元)"_b5, "      00123450", "00000000123450"}}});
+    cases.push_back({"tran11: a type and a date as they stand",
                      TRecordType::Tran11,
-                     Replaced(Replaced(kTran11Line, 1, " 98 "), 20, "      00123450"),
-                     {{u8"證券商代號"_b5, " 98 ", "98  "}, {u8"面額(元)"_b5, "      00123450", "00000000123450"}}});
-    cases.push_back({"tran11: a type and a date as they stand", TRecordType::Tran11,
-                     Replaced(Replaced(kTran11Line, 12, "X"), 13, "ABC    "), {}});
+                     Replaced(Replaced(kTran11Line, 12, "X"), 13, "ABC    "),
+                     {}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DifferencesOf(c.type, c.line), c.expected);
