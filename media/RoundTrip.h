@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -27,10 +29,15 @@ struct TRecordDifference {
 };
 
 // Compares each line an import takes with the line the export makes from the
-// cells the import produced, through the same layout table: the line is
-// written into a buffer that is kept from line to line and compared whole;
-// only a line that differs is looked at field by field. Counts the records
-// that differ and keeps the first few in detail.
+// cells the import produced, through the same layout table. Field by field,
+// each cell is written by the layout's own field writer into a buffer kept
+// from line to line and compared with the file's bytes, except where the
+// table says beforehand that a field comes back as it was: a code that its
+// table writes back as itself, and a number field of digits only (which the
+// decimal read and write turn back exactly). A line found to differ is
+// written whole by the export's own writer, and its differing fields are
+// taken from that line. Counts the records that differ and keeps the first
+// few in detail.
 class TRoundTrip {
 public:
     // The number of differing records kept in detail when nothing else is asked.
@@ -56,6 +63,24 @@ public:
     std::function<void(const TRecordDifference&)> OnDifference;
 
 private:
+    // Whether the quick comparison finds a field that would not come back.
+    bool QuickDiffers(std::string_view line, std::span<const std::string_view> cells);
+
+    // How the quick comparison takes a field: not at all (it always comes
+    // back), by its code, as a number (digits only come back), or through
+    // the layout's field writer.
+    enum class TQuick : unsigned char { Same, Code, Number, Write };
+    struct TFieldPlan {
+        const TLayoutField* field = nullptr;
+        TQuick quick = TQuick::Write;
+        std::size_t at = 0; // in the line, from 0
+        std::size_t width = 0;
+        std::size_t decimals = 0;
+        std::size_t cell = 0; // the cell's index (the field's column); past the cells for the filler
+        const std::array<bool, 256>* codeComesBack = nullptr; // by code: its table writes it back as itself
+    };
+    std::vector<TFieldPlan> plans_;
+    std::deque<std::array<bool, 256>> codeComesBack_;
     const TRecordLayout& layout_;
     std::size_t keep_;
     std::size_t compared_ = 0;

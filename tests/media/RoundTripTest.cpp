@@ -7,6 +7,7 @@
 #include "media/RecordLoader.h"
 #include "media/RoundTrip.h"
 #include "text/Cp950.h"
+#include "text/Exception.h"
 #include "text/Literal.h"
 
 using namespace norvalt;
@@ -112,6 +113,86 @@ TEST(RoundTrip, FindsEveryFieldTheExportWouldChangeAndNothingElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DifferencesOf(c.type, c.line), c.expected);
+    }
+}
+
+// The comparison takes shortcuts (codes its table writes back, number fields
+// of digits only); across many made-up lines of every layout it must agree
+// with the export's own writer about every line.
+TEST(RoundTrip, AgreesWithTheExportsWriterOnManyLines) {
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    auto next = [&] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    const std::string textBytes = std::string(" 019AXa-.\t", 11) + "\xA4\x40";
+    const char* const numberForms[] = {"digits", "blanks", "minus", "plus", "point", "exponent"};
+    // Worked lines with up to three fields made up anew.
+    const std::pair<const TRecordLayout*, std::string> bases[] = {
+        {&Tran01Layout(), Tran01Line()}, {&Tran06Layout(), Tran06Line()}, {&Tran11Layout(), kTran11Line}};
+    for (const auto& [layout, base] : bases) {
+        std::size_t compared = 0, differing = 0;
+        for (int i = 0; i < 4000; ++i) {
+            std::string line = base;
+            for (std::uint64_t k = next() % 4; k > 0; --k) {
+                const TLayoutField& f = layout->Fields()[next() % layout->Fields().size()];
+                std::string field;
+                const bool number = f.conversion == TFieldConversion::Rate ||
+                                    f.conversion == TFieldConversion::Decimal ||
+                                    f.conversion == TFieldConversion::Whole;
+                if (number) {
+                    for (std::size_t b = 0; b < f.width; ++b) {
+                        field += static_cast<char>('0' + next() % (next() % 3 == 0 ? 10 : 2));
+                    }
+                    const std::string form = numberForms[next() % 6];
+                    if (form == "blanks") {
+                        field.replace(0, 1 + next() % (f.width - 1), std::string(f.width, ' '), 0, 0);
+                        field.insert(0, f.width - field.size(), ' ');
+                    } else if (form == "minus" || form == "plus") {
+                        field[0] = form == "minus" ? '-' : '+';
+                    } else if (form == "point") {
+                        field[next() % f.width] = '.';
+                    } else if (form == "exponent" && f.width >= 4) {
+                        field.replace(f.width - 2, 2, "E1");
+                    }
+                } else {
+                    for (std::size_t b = 0; b < f.width; ++b) {
+                        field += textBytes[next() % textBytes.size()];
+                    }
+                }
+                line.replace(f.start - 1, f.width, field);
+            }
+            ASSERT_EQ(line.size(), layout->LineLength());
+            TParsedRow row;
+            try {
+                if (!layout->Parse(line, row)) {
+                    continue;
+                }
+            } catch (const EConvertError&) {
+                continue;
+            }
+            std::string written;
+            try {
+                layout->Append(row.Cells(), written);
+            } catch (const EConvertError&) {
+                ADD_FAILURE() << "the import's cells are always written";
+                continue;
+            }
+            TRoundTrip roundTrip(*layout);
+            const bool differs = roundTrip.Compare(1, line, row.Cells());
+            ++compared;
+            differing += differs;
+            ASSERT_EQ(differs, written != line) << line << "\n" << written;
+            if (differs) {
+                ASSERT_EQ(roundTrip.Kept()[0].fields.size(),
+                          TRoundTrip::FieldDifferences(*layout, line, written).size());
+            }
+        }
+        EXPECT_GT(compared, 1000u) << "enough lines are taken";
+        EXPECT_GT(differing, compared / 10) << "and enough of them differ";
+        EXPECT_LT(differing, compared) << "but not all";
     }
 }
 
