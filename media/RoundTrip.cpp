@@ -1,6 +1,7 @@
 #include "media/RoundTrip.h"
 
 #include <cstring>
+#include <optional>
 
 #include "media/CodeTable.h"
 #include "media/FillOps.h"
@@ -40,11 +41,17 @@ TRoundTrip::TRoundTrip(const TRecordLayout& layout, std::size_t keep) : layout_(
         case TFieldConversion::Whole:
             plan.quick = TQuick::Number;
             break;
+        case TFieldConversion::Trimmed:
+            plan.quick = TQuick::Trimmed;
+            break;
         default:
             plan.quick = TQuick::Write;
             break;
         }
-        plans_.push_back(plan);
+        // A field that always comes back is not looked at.
+        if (plan.quick != TQuick::Same) {
+            plans_.push_back(plan);
+        }
     }
 }
 
@@ -54,8 +61,6 @@ bool TRoundTrip::QuickDiffers(std::string_view line, std::span<const std::string
     for (const TFieldPlan& plan : plans_) {
         const char* const have = in + plan.at;
         switch (plan.quick) {
-        case TQuick::Same:
-            continue;
         case TQuick::Code:
             if (!(*plan.codeComesBack)[static_cast<unsigned char>(*have)]) {
                 return true;
@@ -66,13 +71,25 @@ bool TRoundTrip::QuickDiffers(std::string_view line, std::span<const std::string
                 continue;
             }
             break;
+        case TQuick::Trimmed:
+            // Nothing trimmed: the right-aligned write of a text as wide as
+            // its field is the text.
+            if (plan.cell < cells.size() && cells[plan.cell].size() == plan.width) {
+                continue;
+            }
+            break;
+        case TQuick::Same:
         case TQuick::Write:
             break;
         }
         layout_.WriteField(*plan.field, plan.cell < cells.size() ? cells[plan.cell] : std::string_view(),
                            out);
-        if (std::memcmp(out + plan.at, have, plan.width) != 0) {
-            return true;
+        // Fields are a few bytes wide: a loop beats a call to memcmp.
+        const char* const will = out + plan.at;
+        for (std::size_t i = 0; i < plan.width; ++i) {
+            if (will[i] != have[i]) {
+                return true;
+            }
         }
     }
     return false;
@@ -91,38 +108,68 @@ std::vector<TFieldDifference> TRoundTrip::FieldDifferences(const TRecordLayout& 
     return fields;
 }
 
+namespace {
+
+// Marks the field of a column as one the export cannot write, keeping the
+// fields in position order.
+void MarkUnwritable(const TRecordLayout& layout, std::size_t column, std::string_view line,
+                    std::vector<TFieldDifference>& fields) {
+    for (const TLayoutField& f : layout.Fields()) {
+        if (f.column != static_cast<int>(column)) {
+            continue;
+        }
+        auto at = fields.begin();
+        while (at != fields.end() && at->field->start < f.start) {
+            ++at;
+        }
+        if (at != fields.end() && at->field == &f) {
+            at->writtenBytes.clear();
+        } else {
+            fields.insert(at, {&f, std::string(line.substr(f.start - 1, f.width)), std::string()});
+        }
+    }
+}
+
+} // namespace
+
 bool TRoundTrip::Compare(std::size_t lineNumber, std::string_view line,
                          std::span<const std::string_view> cells) {
     ++compared_;
-    std::vector<TFieldDifference> fields;
+    // A NUL byte stays in its text cell, and the export refuses to write
+    // such a cell at all.
+    std::optional<std::size_t> unwritable;
+    if (std::memchr(line.data(), 0, line.size()) != nullptr) {
+        if (const auto cell = layout_.FindUnwritableCell(cells, false)) {
+            unwritable = cell->column;
+        }
+    }
+    // Most lines come back as they were, which the quick comparison tells.
     try {
-        // Most lines come back as they were, which the quick comparison
-        // tells. A line that differs is only counted once the records kept
-        // are full and nobody asks for each; otherwise it is written whole,
-        // as the export writes it, for its differing fields.
-        if (!QuickDiffers(line, cells)) {
+        if (!unwritable && !QuickDiffers(line, cells)) {
             return false;
         }
-        if (kept_.size() >= keep_ && !OnDifference) {
-            ++differing_;
-            return true;
-        }
+    } catch (const ECellConvertError&) {
+        // Taken up below.
+    }
+    ++differing_;
+    if (kept_.size() >= keep_ && !OnDifference) {
+        return true;
+    }
+    // The line written whole, as the export writes it, for its differing
+    // fields.
+    std::vector<TFieldDifference> fields;
+    try {
         std::string whole;
         layout_.Append(cells, whole);
         fields = FieldDifferences(layout_, line, whole);
-        if (fields.empty()) {
-            return false;
-        }
     } catch (const ECellConvertError& e) {
         // The export would refuse the record at this cell (the import's own
         // number texts are always numbers, so this is a safeguard only).
-        for (const TLayoutField& f : layout_.Fields()) {
-            if (f.column == static_cast<int>(e.Column())) {
-                fields.push_back({&f, std::string(line.substr(f.start - 1, f.width)), std::string()});
-            }
-        }
+        MarkUnwritable(layout_, e.Column(), line, fields);
     }
-    ++differing_;
+    if (unwritable) {
+        MarkUnwritable(layout_, *unwritable, line, fields);
+    }
     TRecordDifference record{lineNumber, std::move(fields)};
     if (OnDifference) {
         OnDifference(record);

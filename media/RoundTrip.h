@@ -15,11 +15,11 @@ class TRecordLayout;
 struct TLayoutField;
 
 // One field of an imported line that the export would not write back as it
-// stands in the file.
+// stands in the file, or would refuse to write (a NUL byte in a text).
 struct TFieldDifference {
     const TLayoutField* field; // its heading, start and width
     std::string fileBytes;     // the field's bytes in the file
-    std::string writtenBytes;  // the bytes the export writes there (empty when it cannot write the cell)
+    std::string writtenBytes;  // the bytes the export writes there; empty when it refuses the cell
 };
 
 // A record whose line the export would change.
@@ -67,9 +67,10 @@ private:
     bool QuickDiffers(std::string_view line, std::span<const std::string_view> cells);
 
     // How the quick comparison takes a field: not at all (it always comes
-    // back), by its code, as a number (digits only come back), or through
-    // the layout's field writer.
-    enum class TQuick : unsigned char { Same, Code, Number, Write };
+    // back), by its code, as a number (digits only come back), as a trimmed
+    // text (nothing trimmed comes back), or through the layout's field
+    // writer (also where the others are not sure).
+    enum class TQuick : unsigned char { Same, Code, Number, Trimmed, Write };
     struct TFieldPlan {
         const TLayoutField* field = nullptr;
         TQuick quick = TQuick::Write;

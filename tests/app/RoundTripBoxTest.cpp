@@ -94,6 +94,21 @@ TEST_F(RoundTripBoxTest, Tran06AndTran11DifferencesOfTheirOwnLayouts) {
                               u8"第 2 行 成交殖利率/百元價：檔案「  35000」，匯出「0035000」\r\n"_b5);
 }
 
+// A NUL byte stays in its cell on import, and the export refuses the cell:
+// the box says so at once.
+TEST_F(RoundTripBoxTest, ACellTheExportWouldRefuseIsNamed) {
+    Import("tran01", Tran01Line({.customer = std::string("A12\0", 4) + "456789"}) + "\r\n",
+           form->LoadBtn_Tran01);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0],
+              Header(1, 1) + u8"第 1 行 客戶身分碼：檔案「A12^@456789」，匯出（無法寫出）\r\n"_b5);
+    dialogs.QueueFile(folder.Path("out"));
+    form->SaveBtn_Tran01.Click();
+    ASSERT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Error).size(), 1u);
+    EXPECT_NE(dialogs.Texts(ScriptedDialogs::Kind::Error)[0].find(u8"含有換行或空字元"_b5),
+              std::string::npos);
+}
+
 TEST_F(RoundTripBoxTest, TheBoxListsTheFirstFieldsAndTheCopyHoldsThemAll) {
     std::string file;
     for (int i = 0; i < 12; ++i) {

@@ -106,6 +106,11 @@ TEST(RoundTrip, FindsEveryFieldTheExportWouldChangeAndNothingElse) {
          TRecordType::Tran11,
          Replaced(Replaced(kTran11Line, 1, " 98 "), 20, "      00123450"),
          {{u8"證券商代號"_b5, " 98 ", "98  "}, {u8"面額(元)"_b5, "      00123450", "00000000123450"}}});
+    cases.push_back({"a NUL byte in a text, which the export refuses",
+                     TRecordType::Tran01,
+                     Replaced(Replaced(tran01, 12, "1"), 20, std::string("12\0", 3)),
+                     {{u8"成交序號"_b5, "1A0001", "0A0001"},
+                      {u8"客戶身分碼"_b5, std::string("A12\0", 4) + "456789", ""}}});
     cases.push_back({"tran11: a type and a date as they stand",
                      TRecordType::Tran11,
                      Replaced(Replaced(kTran11Line, 12, "X"), 13, "ABC    "),
@@ -127,13 +132,14 @@ TEST(RoundTrip, AgreesWithTheExportsWriterOnManyLines) {
         x ^= x << 17;
         return x;
     };
-    const std::string textBytes = std::string(" 019AXa-.\t", 11) + "\xA4\x40";
+    // Text bytes, a NUL (which the export refuses to write) among them.
+    const std::string textBytes = std::string(" 019AXa-.\t\0", 11) + "\xA4\x40";
     const char* const numberForms[] = {"digits", "blanks", "minus", "plus", "point", "exponent"};
     // Worked lines with up to three fields made up anew.
     const std::pair<const TRecordLayout*, std::string> bases[] = {
         {&Tran01Layout(), Tran01Line()}, {&Tran06Layout(), Tran06Line()}, {&Tran11Layout(), kTran11Line}};
     for (const auto& [layout, base] : bases) {
-        std::size_t compared = 0, differing = 0;
+        std::size_t compared = 0, differing = 0, refusedLines = 0;
         for (int i = 0; i < 4000; ++i) {
             std::string line = base;
             for (std::uint64_t k = next() % 4; k > 0; --k) {
@@ -184,15 +190,18 @@ TEST(RoundTrip, AgreesWithTheExportsWriterOnManyLines) {
             const bool differs = roundTrip.Compare(1, line, row.Cells());
             ++compared;
             differing += differs;
-            ASSERT_EQ(differs, written != line) << line << "\n" << written;
-            if (differs) {
+            const auto refused = layout->FindUnwritableCell(row.Cells(), false);
+            ASSERT_EQ(differs, written != line || refused) << line << "\n" << written;
+            if (differs && !refused) {
                 ASSERT_EQ(roundTrip.Kept()[0].fields.size(),
                           TRoundTrip::FieldDifferences(*layout, line, written).size());
             }
+            refusedLines += refused.has_value();
         }
         EXPECT_GT(compared, 1000u) << "enough lines are taken";
         EXPECT_GT(differing, compared / 10) << "and enough of them differ";
         EXPECT_LT(differing, compared) << "but not all";
+        EXPECT_GT(refusedLines, 0u) << "and some would be refused";
     }
 }
 

@@ -196,6 +196,12 @@ TEST_F(MediaToolTest, CheckWarnsOfWhatTheExportWouldChangeWithoutFailing) {
                        "writes \"00000000123450\"\n");
     EXPECT_EQ(Run({"show", tran11}), 0);
     EXPECT_TRUE(err.empty()) << "only the check warns";
+
+    const std::string nul =
+        Write("tran01", Line("0A0001", "1100923", "0012345", std::string("A1\0", 3) + "3456789") + "\r\n");
+    EXPECT_EQ(Run({"check", nul}), 0);
+    EXPECT_EQ(err, nul + ":1: warning: 客戶身分碼 (bytes 19-28): the file holds \"A1^@3456789\", the export "
+                         "cannot write it\n");
 }
 
 // Tran06 and Tran06E files go the same ways as Tran01 files, with their own
