@@ -32,10 +32,12 @@ struct TRecordDifference {
 // cells the import produced, through the same layout table. Field by field,
 // each cell is written by the layout's own field writer into a buffer kept
 // from line to line and compared with the file's bytes, except where the
-// table says beforehand that a field comes back as it was: a code that its
-// table writes back as itself, and a number field of digits only (which the
-// decimal read and write turn back exactly). A line found to differ is
-// written whole by the export's own writer, and its differing fields are
+// table says beforehand that a field comes back as it was: a text read as it
+// stands, a code that its table writes back as itself, a number field of
+// digits only (which the decimal read and write turn back exactly) and a
+// trimmed text from which nothing was trimmed. A cell the export would refuse
+// (a NUL byte in a text) makes its line differ too. A line found to differ
+// is written whole by the export's own writer, and its differing fields are
 // taken from that line. Counts the records that differ and keeps the first
 // few in detail.
 class TRoundTrip {
