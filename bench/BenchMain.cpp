@@ -28,7 +28,7 @@
 // write; baseline: the same import without the comparison) and
 // import-roundtrip-differing (the same where every record differs, so that
 // each line is compared field by field and the box is made; baseline: that
-// file imported without the comparison); each the best of three, taken in
+// file imported without the comparison); each the best of five, taken in
 // turns with its baseline.
 #include <QApplication>
 #include <QImage>
@@ -397,7 +397,7 @@ bool ImportRoundTrip(const std::filesystem::path& dir, std::size_t n, ScriptedDi
         }
         bytes = std::string();
         double with = 1e100, without = 1e100;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             const double off = ImportSeconds(file, n, dialogs, false);
             const double on = ImportSeconds(file, n, dialogs, true);
             if (off < 0 || on < 0) {

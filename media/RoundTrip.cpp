@@ -49,47 +49,66 @@ TRoundTrip::TRoundTrip(const TRecordLayout& layout, std::size_t keep) : layout_(
             break;
         }
         // A field that always comes back is not looked at.
-        if (plan.quick != TQuick::Same) {
-            plans_.push_back(plan);
+        switch (plan.quick) {
+        case TQuick::Same:
+            break;
+        case TQuick::Code:
+            codes_.push_back(plan);
+            break;
+        case TQuick::Number:
+            numbers_.push_back(plan);
+            break;
+        case TQuick::Trimmed:
+            trimmed_.push_back(plan);
+            break;
+        case TQuick::Write:
+            others_.push_back(plan);
+            break;
         }
     }
 }
 
-bool TRoundTrip::QuickDiffers(std::string_view line, std::span<const std::string_view> cells) {
+bool TRoundTrip::WrittenDiffers(const TFieldPlan& plan, std::string_view line,
+                                std::span<const std::string_view> cells) {
     char* const out = written_.data();
-    const char* const in = line.data();
-    for (const TFieldPlan& plan : plans_) {
-        const char* const have = in + plan.at;
-        switch (plan.quick) {
-        case TQuick::Code:
-            if (!(*plan.codeComesBack)[static_cast<unsigned char>(*have)]) {
-                return true;
-            }
-            continue;
-        case TQuick::Number:
-            if (IsDigitsField(std::string_view(have, plan.width), plan.decimals)) {
-                continue;
-            }
-            break;
-        case TQuick::Trimmed:
-            // Nothing trimmed: the right-aligned write of a text as wide as
-            // its field is the text.
-            if (plan.cell < cells.size() && cells[plan.cell].size() == plan.width) {
-                continue;
-            }
-            break;
-        case TQuick::Same:
-        case TQuick::Write:
-            break;
+    layout_.WriteField(*plan.field, plan.cell < cells.size() ? cells[plan.cell] : std::string_view(), out);
+    // Fields are a few bytes wide: a loop beats a call to memcmp.
+    const char* const will = out + plan.at;
+    const char* const have = line.data() + plan.at;
+    for (std::size_t i = 0; i < plan.width; ++i) {
+        if (will[i] != have[i]) {
+            return true;
         }
-        layout_.WriteField(*plan.field, plan.cell < cells.size() ? cells[plan.cell] : std::string_view(),
-                           out);
-        // Fields are a few bytes wide: a loop beats a call to memcmp.
-        const char* const will = out + plan.at;
-        for (std::size_t i = 0; i < plan.width; ++i) {
-            if (will[i] != have[i]) {
-                return true;
-            }
+    }
+    return false;
+}
+
+bool TRoundTrip::QuickDiffers(std::string_view line, std::span<const std::string_view> cells) {
+    // The fields of each kind in a loop of their own: the codes and the
+    // digit fields, which nearly every line passes, cost a look-up each.
+    const char* const in = line.data();
+    for (const TFieldPlan& plan : codes_) {
+        if (!(*plan.codeComesBack)[static_cast<unsigned char>(in[plan.at])]) {
+            return true;
+        }
+    }
+    for (const TFieldPlan& plan : numbers_) {
+        if (!IsDigitsField(std::string_view(in + plan.at, plan.width), plan.decimals) &&
+            WrittenDiffers(plan, line, cells)) {
+            return true;
+        }
+    }
+    for (const TFieldPlan& plan : trimmed_) {
+        // Nothing trimmed: the right-aligned write of a text as wide as its
+        // field is the text.
+        if ((plan.cell >= cells.size() || cells[plan.cell].size() != plan.width) &&
+            WrittenDiffers(plan, line, cells)) {
+            return true;
+        }
+    }
+    for (const TFieldPlan& plan : others_) {
+        if (WrittenDiffers(plan, line, cells)) {
+            return true;
         }
     }
     return false;

@@ -82,7 +82,10 @@ private:
         std::size_t cell = 0; // the cell's index (the field's column); past the cells for the filler
         const std::array<bool, 256>* codeComesBack = nullptr; // by code: its table writes it back as itself
     };
-    std::vector<TFieldPlan> plans_;
+    // The field written by the layout's writer differs from the file's.
+    bool WrittenDiffers(const TFieldPlan& plan, std::string_view line,
+                        std::span<const std::string_view> cells);
+    std::vector<TFieldPlan> codes_, numbers_, trimmed_, others_; // by TQuick, in position order
     std::deque<std::array<bool, 256>> codeComesBack_;
     const TRecordLayout& layout_;
     std::size_t keep_;
