@@ -297,7 +297,11 @@ std::string TRecordLayout::Format(std::span<const std::string_view> cells) const
     return line;
 }
 
-void TRecordLayout::WriteField(const TLayoutField& f, std::string_view text, char* line) const {
+namespace {
+
+// One field at its place in the line; inlined into the export's loop over a
+// line's fields.
+[[gnu::always_inline]] inline void PutField(const TLayoutField& f, std::string_view text, char* line) {
     char* const to = line + f.start - 1;
     switch (f.conversion) {
     case TFieldConversion::Trimmed:
@@ -332,6 +336,12 @@ void TRecordLayout::WriteField(const TLayoutField& f, std::string_view text, cha
     }
 }
 
+} // namespace
+
+void TRecordLayout::WriteField(const TLayoutField& f, std::string_view text, char* line) const {
+    PutField(f, text, line);
+}
+
 void TRecordLayout::Append(std::span<const std::string_view> cells, std::string& out) const {
     // Every field has its fixed width, so the line is written in place; a
     // cell that is not a number leaves out as it was.
@@ -341,7 +351,7 @@ void TRecordLayout::Append(std::span<const std::string_view> cells, std::string&
     try {
         for (const TLayoutField& f : fields_) {
             const auto c = static_cast<std::size_t>(f.column);
-            WriteField(f, f.column >= 0 && c < cells.size() ? cells[c] : std::string_view(), line);
+            PutField(f, f.column >= 0 && c < cells.size() ? cells[c] : std::string_view(), line);
         }
     } catch (...) {
         out.resize(at);
