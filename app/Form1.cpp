@@ -6,6 +6,7 @@
 #include "app/FileMessages.h"
 #include "app/RecordOrder.h"
 #include "app/Form1Resource.h"
+#include "app/RoundTripReport.h"
 #include "entry/GridRows.h"
 #include "media/ColumnSets.h"
 #include "media/MediaFile.h"
@@ -13,6 +14,7 @@
 #include "media/ParallelLines.h"
 #include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
+#include "media/RoundTrip.h"
 #include <tuple>
 
 #include "text/Exception.h"
@@ -507,7 +509,9 @@ bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     }
     GridSink sink(*this, firstRow);
     std::optional<TFileFailure> readFailure;
-    const TLoadSummary summary = norvalt::LoadRecordFile(type, openedFile_, sink, readFailure);
+    TRoundTrip roundTrip(*LayoutOf(type));
+    const TLoadSummary summary =
+        norvalt::LoadRecordFile(type, openedFile_, sink, readFailure, roundTripCheck_ ? &roundTrip : nullptr);
     reservation.reset();
     if (readFailure) {
         busy.reset();
@@ -531,6 +535,7 @@ bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
         dialogs.ShowMessage(u8"本次匯入共略過 "_b5 + std::to_string(summary.skipped) +
                             u8" 行長度不符的資料。"_b5);
     }
+    ShowRoundTripDifferences(roundTrip);
     return !summary.failure;
 }
 

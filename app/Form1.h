@@ -147,6 +147,11 @@ public:
     bool ParseTran11Line(std::string_view line, int row);
     std::string FormatTran11Line(int row);
 
+    // Whether an import tells which records the export would not write back
+    // as the file holds them (on unless turned off, as a benchmark's
+    // baseline does).
+    void SetRoundTripCheck(bool on) { roundTripCheck_ = on; }
+
     static constexpr int kRowHeight = 28;
     // The folder the save dialog starts in, where it exists.
     static constexpr const char* kUploadFolder = "C:\\OTC\\BOND\\UPLOAD";
@@ -183,6 +188,7 @@ private:
     TRecordHistory history_;
     int sortKey_ = -1; // column * 2, plus 1 for descending; -1 when unsorted
     bool importing_ = false;
+    bool roundTripCheck_ = true;
 };
 
 } // namespace norvalt

@@ -29,6 +29,13 @@
 // redo-delete (a 刪除 in the middle undone and redone; baseline: the 刪除),
 // and undo-history (heap bytes of 1,000 single-record steps; baseline: the
 // history's own estimate).
+// without the clipboard). At the largest size also import-roundtrip (the
+// whole Tran01 import, comparing every line with the line the export would
+// write; baseline: the same import without the comparison) and
+// import-roundtrip-differing (the same where every record differs, so that
+// each line is compared field by field and the box is made; baseline: that
+// file imported without the comparison); each the best of five, taken in
+// turns with its baseline.
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -429,6 +436,60 @@ void UndoAndHeadingSort(TForm1& form, ScriptedDialogs& dialogs, std::size_t n,
             static_cast<double>(small.History().Bytes())});
 }
 
+// The whole import of a Tran01 file into a new window, until the first frame
+// is painted, with the round-trip comparison on or off; a negative figure
+// when the import went wrong.
+double ImportSeconds(const std::filesystem::path& file, std::size_t n, ScriptedDialogs& dialogs,
+                     bool compare) {
+    TForm1 form;
+    form.Show();
+    form.SetRoundTripCheck(compare);
+    (void)form.Widget()->grab();
+    dialogs.QueueFile(file);
+    const auto t0 = Clock::now();
+    form.LoadBtn_Tran01.Click();
+    (void)form.Widget()->grab();
+    const double seconds = Seconds(t0, Clock::now());
+    dialogs.ClearShown();
+    return form.DataGrid.RowCount() == static_cast<int>(n) + 2 ? seconds : -1;
+}
+
+// import-roundtrip: the import with the comparison beside the import without
+// it, for a file whose records all come back as they were (the usual case)
+// and for one where every record differs (position 12 not "0").
+bool ImportRoundTrip(const std::filesystem::path& dir, std::size_t n, ScriptedDialogs& dialogs,
+                     const std::function<void(Row)>& report) {
+    const auto file = dir / "tran01";
+    for (const bool differing : {false, true}) {
+        std::string bytes = MakeFile(n);
+        if (differing) {
+            for (std::size_t at = 11; at < bytes.size(); at += 123) {
+                bytes[at] = '1';
+            }
+        }
+        if (WriteBytesAtomically(file, bytes)) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return false;
+        }
+        bytes = std::string();
+        double with = 1e100, without = 1e100;
+        for (int run = 0; run < 5; ++run) {
+            const double off = ImportSeconds(file, n, dialogs, false);
+            const double on = ImportSeconds(file, n, dialogs, true);
+            if (off < 0 || on < 0) {
+                std::fprintf(stderr, "import of %zu records went wrong\n", n);
+                return false;
+            }
+            without = std::min(without, off);
+            with = std::min(with, on);
+            malloc_trim(0);
+        }
+        report({differing ? "import-roundtrip-differing" : "import-roundtrip", n, with, "s", without});
+    }
+    std::filesystem::remove(file);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -599,6 +660,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (largest > 0 && !measure(TRecordType::Tran11, largest, "tran11-", {})) {
+        return 1;
+    }
+    if (largest > 0 && !ImportRoundTrip(dir, largest, dialogs, report)) {
         return 1;
     }
     const double startup = Best(3, [&] { return StartupOf(argv[0], "form"); });

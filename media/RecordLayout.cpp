@@ -297,6 +297,51 @@ std::string TRecordLayout::Format(std::span<const std::string_view> cells) const
     return line;
 }
 
+namespace {
+
+// One field at its place in the line; inlined into the export's loop over a
+// line's fields.
+[[gnu::always_inline]] inline void PutField(const TLayoutField& f, std::string_view text, char* line) {
+    char* const to = line + f.start - 1;
+    switch (f.conversion) {
+    case TFieldConversion::Trimmed:
+    case TFieldConversion::Sequence:
+    case TFieldConversion::Raw:
+        WriteRightAligned(to, text, f.width, f.fill);
+        break;
+    case TFieldConversion::Verbatim:
+    case TFieldConversion::TrimmedText:
+        WriteLeftAligned(to, text, f.width, ' ');
+        break;
+    case TFieldConversion::Code:
+        *to = f.table->Write(text);
+        break;
+    case TFieldConversion::Rate:
+    case TFieldConversion::Decimal:
+        WriteNumber(line, f, text);
+        break;
+    case TFieldConversion::Whole:
+        WriteWhole(to, text, f.width, f.fill);
+        break;
+    case TFieldConversion::Account:
+        if (text == "--") {
+            std::memset(to, ' ', f.width);
+        } else {
+            WriteWhole(to, text, f.width, ' ');
+        }
+        break;
+    case TFieldConversion::Filler:
+        std::memset(to, ' ', f.width);
+        break;
+    }
+}
+
+} // namespace
+
+void TRecordLayout::WriteField(const TLayoutField& f, std::string_view text, char* line) const {
+    PutField(f, text, line);
+}
+
 void TRecordLayout::Append(std::span<const std::string_view> cells, std::string& out) const {
     // Every field has its fixed width, so the line is written in place; a
     // cell that is not a number leaves out as it was.
@@ -305,40 +350,8 @@ void TRecordLayout::Append(std::span<const std::string_view> cells, std::string&
     char* const line = out.data() + at;
     try {
         for (const TLayoutField& f : fields_) {
-            char* const to = line + f.start - 1;
             const auto c = static_cast<std::size_t>(f.column);
-            const std::string_view text = f.column >= 0 && c < cells.size() ? cells[c] : std::string_view();
-            switch (f.conversion) {
-            case TFieldConversion::Trimmed:
-            case TFieldConversion::Sequence:
-            case TFieldConversion::Raw:
-                WriteRightAligned(to, text, f.width, f.fill);
-                break;
-            case TFieldConversion::Verbatim:
-            case TFieldConversion::TrimmedText:
-                WriteLeftAligned(to, text, f.width, ' ');
-                break;
-            case TFieldConversion::Code:
-                *to = f.table->Write(text);
-                break;
-            case TFieldConversion::Rate:
-            case TFieldConversion::Decimal:
-                WriteNumber(line, f, text);
-                break;
-            case TFieldConversion::Whole:
-                WriteWhole(to, text, f.width, f.fill);
-                break;
-            case TFieldConversion::Account:
-                if (text == "--") {
-                    std::memset(to, ' ', f.width);
-                } else {
-                    WriteWhole(to, text, f.width, ' ');
-                }
-                break;
-            case TFieldConversion::Filler:
-                std::memset(to, ' ', f.width);
-                break;
-            }
+            PutField(f, f.column >= 0 && c < cells.size() ? cells[c] : std::string_view(), line);
         }
     } catch (...) {
         out.resize(at);

@@ -94,6 +94,10 @@ public:
     // number, and leaves out as it was.
     void Append(std::span<const std::string_view> cells, std::string& out) const;
     std::string Format(std::span<const std::string_view> cells) const;
+    // One field of the line: the cell's text written at the field's place in
+    // line (which holds LineLength() bytes), as Append writes it. Raises
+    // ECellConvertError for a rate or amount cell that is not a number.
+    void WriteField(const TLayoutField& field, std::string_view text, char* line) const;
     // Raises what making the line would raise, without making it.
     void Check(std::span<const std::string_view> cells) const;
     // The first cell, in column order, that the line would carry so that it

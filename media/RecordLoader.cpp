@@ -3,6 +3,7 @@
 #include "media/MediaFile.h"
 #include "media/Messages.h"
 #include "media/RecordLayout.h"
+#include "media/RoundTrip.h"
 #include "text/Exception.h"
 
 #include <stdexcept>
@@ -18,8 +19,12 @@ namespace {
 // One line after another through the type's layout; stops at a conversion error.
 class TRecordLoop {
 public:
-    TRecordLoop(TRecordType type, TRecordSink& sink)
-        : layout_(LayoutOf(type)), length_(LineLength(type)), sink_(sink) {}
+    TRecordLoop(TRecordType type, TRecordSink& sink, TRoundTrip* roundTrip)
+        : layout_(LayoutOf(type)), length_(LineLength(type)), sink_(sink), roundTrip_(roundTrip) {
+        if (roundTrip_ && &roundTrip_->Layout() != layout_) {
+            throw std::invalid_argument("a round-trip comparison must use the record type's layout");
+        }
+    }
 
     // False once a line ended the loop.
     bool Line(std::string_view line) {
@@ -40,6 +45,9 @@ public:
             return false;
         }
         ++summary.taken;
+        if (roundTrip_) {
+            roundTrip_->Compare(number, line, row_.Cells());
+        }
         sink_.Record(number, row_.Cells());
         return true;
     }
@@ -50,14 +58,15 @@ private:
     const TRecordLayout* layout_; // set for every type the loop is run for
     std::size_t length_;
     TRecordSink& sink_;
+    TRoundTrip* roundTrip_;
     std::size_t lineNumber_ = 0;
     TParsedRow row_;
 };
 
 } // namespace
 
-TLoadSummary LoadRecords(TRecordType type, std::string_view bytes, TRecordSink& sink) {
-    TRecordLoop loop(type, sink);
+TLoadSummary LoadRecords(TRecordType type, std::string_view bytes, TRecordSink& sink, TRoundTrip* roundTrip) {
+    TRecordLoop loop(type, sink, roundTrip);
     if (HasLayout(type)) {
         for (std::string_view line : SplitLines(bytes)) {
             if (!loop.Line(line)) {
@@ -69,8 +78,8 @@ TLoadSummary LoadRecords(TRecordType type, std::string_view bytes, TRecordSink& 
 }
 
 TLoadSummary LoadRecordFile(TRecordType type, const std::filesystem::path& path, TRecordSink& sink,
-                            std::optional<TFileFailure>& readFailure) {
-    TRecordLoop loop(type, sink);
+                            std::optional<TFileFailure>& readFailure, TRoundTrip* roundTrip) {
+    TRecordLoop loop(type, sink, roundTrip);
     readFailure.reset();
     if (!HasLayout(type)) {
         return loop.summary;

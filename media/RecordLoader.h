@@ -12,6 +12,8 @@
 
 namespace norvalt {
 
+class TRoundTrip;
+
 // What a record type's loop reports, line by line (line numbers from 1).
 class TRecordSink {
 public:
@@ -40,13 +42,17 @@ struct TLoadSummary {
 };
 
 // The loop of a record type over a file's bytes: lines of the wrong length are
-// reported and skipped, the others parsed by the type's layout.
-TLoadSummary LoadRecords(TRecordType type, std::string_view bytes, TRecordSink& sink);
+// reported and skipped, the others parsed by the type's layout. With a
+// roundTrip (made for the type's layout), every taken line is also compared
+// with the line the export would write from its cells, before the sink gets
+// the record.
+TLoadSummary LoadRecords(TRecordType type, std::string_view bytes, TRecordSink& sink,
+                         TRoundTrip* roundTrip = nullptr);
 
 // The same loop over a file read piece by piece. readFailure is set when the
 // file could not be read (then the summary covers what was read before).
 TLoadSummary LoadRecordFile(TRecordType type, const std::filesystem::path& path, TRecordSink& sink,
-                            std::optional<TFileFailure>& readFailure);
+                            std::optional<TFileFailure>& readFailure, TRoundTrip* roundTrip = nullptr);
 
 // Whether this build knows the layout of the record type.
 bool HasLayout(TRecordType type);

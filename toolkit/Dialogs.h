@@ -39,6 +39,12 @@ public:
     bool ShowMessageOfferingStop(const std::string& text, const std::string& stopCaption) {
         return ShowPlainMessage(text, ProgramTitle(), stopCaption);
     }
+    // A plain message box that also offers to copy a longer text to the
+    // clipboard with a button of copyCaption (which closes the box too);
+    // returns true when the user asked for the copy.
+    bool ShowMessageOfferingCopy(const std::string& text, const std::string& copyCaption) {
+        return ShowCopyableMessage(text, ProgramTitle(), copyCaption);
+    }
     // The application's standard error box.
     void ShowError(const std::string& text) { ShowErrorBox(text, ProgramTitle()); }
     // The open dialog; nothing when the user cancels.
@@ -55,6 +61,8 @@ protected:
     virtual bool ShowPlainMessage(const std::string& text, const std::string& caption,
                                   const std::string& stopCaption) = 0;
     virtual void ShowErrorBox(const std::string& text, const std::string& caption) = 0;
+    virtual bool ShowCopyableMessage(const std::string& text, const std::string& caption,
+                                     const std::string& copyCaption) = 0;
 };
 
 } // namespace norvalt

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 #include "toolkit/QtBridge.h"
@@ -71,6 +72,16 @@ void QtDialogs::ShowErrorBox(const std::string& text, const std::string& caption
     QMessageBox box(QMessageBox::Critical, ToQString(caption), BoxText(text), QMessageBox::Ok,
                     DialogParent());
     ExecShowingCaption(box);
+}
+
+bool QtDialogs::ShowCopyableMessage(const std::string& text, const std::string& caption,
+                                    const std::string& copyCaption) {
+    QMessageBox box(QMessageBox::NoIcon, ToQString(caption), BoxText(text), QMessageBox::Ok, DialogParent());
+    QPushButton* copy = box.addButton(ToQString(copyCaption), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    ExecShowingCaption(box);
+    return box.clickedButton() == copy;
 }
 
 std::optional<std::filesystem::path> QtDialogs::OpenFile() {

@@ -18,6 +18,8 @@ protected:
     bool ShowPlainMessage(const std::string& text, const std::string& caption,
                           const std::string& stopCaption) override;
     void ShowErrorBox(const std::string& text, const std::string& caption) override;
+    bool ShowCopyableMessage(const std::string& text, const std::string& caption,
+                             const std::string& copyCaption) override;
 };
 
 } // namespace norvalt

@@ -48,6 +48,17 @@ void ScriptedDialogs::ShowErrorBox(const std::string& text, const std::string& c
     shown_.push_back({Kind::Error, text, caption, {}, {}});
 }
 
+bool ScriptedDialogs::ShowCopyableMessage(const std::string& text, const std::string& caption,
+                                          const std::string& copyCaption) {
+    shown_.push_back({Kind::Copyable, text, caption, {}, copyCaption});
+    if (copies_.empty()) {
+        return false;
+    }
+    const bool copy = copies_.front();
+    copies_.pop_front();
+    return copy;
+}
+
 std::optional<std::filesystem::path> ScriptedDialogs::OpenFile() {
     shown_.push_back({Kind::Open, {}, {}, {}, {}});
     if (files_.empty()) {

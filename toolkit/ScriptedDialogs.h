@@ -12,24 +12,28 @@ namespace norvalt {
 // (Cancel, No, no file, do not stop) and is recorded all the same.
 class ScriptedDialogs final : public IDialogs {
 public:
-    enum class Kind { MessageBox, Confirm, Message, Error, Open, Save };
+    enum class Kind { MessageBox, Confirm, Message, Error, Open, Save, Copyable };
     struct Shown {
         Kind kind;
         std::string text;        // CP950; for Save: the proposed name
         std::string caption;     // CP950; the caption the box carries
         std::string folder;      // for Save: the folder the dialog starts in
-        std::string stopCaption; // for a message offering to stop further ones
+        std::string stopCaption; // for a message offering to stop further ones, or to copy (Copyable)
     };
 
     void QueueAnswer(TModalResult answer) { answers_.push_back(answer); }
     void QueueFile(std::optional<std::filesystem::path> file) { files_.push_back(std::move(file)); }
     void QueueStop(bool stop) { stops_.push_back(stop); }
+    // Whether the next message offering a copy is answered by its copy button.
+    void QueueCopy(bool copy) { copies_.push_back(copy); }
 
     const std::vector<Shown>& ShownBoxes() const { return shown_; }
     // The shown boxes of one kind, texts only.
     std::vector<std::string> Texts(Kind kind) const;
     void ClearShown() { shown_.clear(); }
-    bool AllAnswersUsed() const { return answers_.empty() && files_.empty() && stops_.empty(); }
+    bool AllAnswersUsed() const {
+        return answers_.empty() && files_.empty() && stops_.empty() && copies_.empty();
+    }
 
     TModalResult MessageBox(const std::string& text, const std::string& caption,
                             TMsgButtons buttons) override;
@@ -42,11 +46,14 @@ protected:
     bool ShowPlainMessage(const std::string& text, const std::string& caption,
                           const std::string& stopCaption) override;
     void ShowErrorBox(const std::string& text, const std::string& caption) override;
+    bool ShowCopyableMessage(const std::string& text, const std::string& caption,
+                             const std::string& copyCaption) override;
 
 private:
     std::deque<TModalResult> answers_;
     std::deque<std::optional<std::filesystem::path>> files_;
     std::deque<bool> stops_;
+    std::deque<bool> copies_;
     std::vector<Shown> shown_;
 };
 

@@ -13,6 +13,7 @@
 #include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
 #include "media/RecordType.h"
+#include "media/RoundTrip.h"
 #include "text/Cp950.h"
 #include "text/Exception.h"
 #include "tools/Csv.h"
@@ -56,7 +57,10 @@ Commands:
                        norvalt-media convert examples/tran01 trades.csv
                        norvalt-media convert trades.csv out/tran01
   check FILE         Runs on every record the checks that adding it on its entry
-                     panel would run, against the records before it.
+                     panel would run, against the records before it. Warns of
+                     every field that an export of the imported records would
+                     not write back as the file holds it (FILE:LINE: warning:
+                     ...); the warnings do not change the exit status.
                        norvalt-media check examples/tran01
 
 Messages go to standard error as FILE:LINE: message (CSV input: FILE:ROW:COLUMN).
@@ -203,8 +207,14 @@ public:
             return kFailed;
         }
         type_ = *type;
+        std::optional<TRoundTrip> roundTrip;
+        if (roundTripWarnings_) {
+            roundTrip.emplace(*LayoutOf(type_), 0);
+            roundTrip->OnDifference = [this](const TRecordDifference& d) { RoundTripWarning(d); };
+        }
         std::optional<TFileFailure> readFailure;
-        const TLoadSummary summary = LoadRecordFile(type_, file_, *this, readFailure);
+        const TLoadSummary summary =
+            LoadRecordFile(type_, file_, *this, readFailure, roundTrip ? &*roundTrip : nullptr);
         if (readFailure) {
             ctx_.err << file_ << ": " << FileErrorText(readFailure->error) << " (" << readFailure->detail
                      << ")\n";
@@ -221,14 +231,40 @@ public:
     const std::string& File() const { return file_; }
     // Messages off: for a second reading of the same file.
     void SetQuiet(bool quiet) { quiet_ = quiet; }
+    // Warns of every taken line that the export would not write back as the
+    // file holds it, one warning per differing field; warnings leave the exit
+    // status alone.
+    void SetRoundTripWarnings(bool on) { roundTripWarnings_ = on; }
 
 protected:
     const Context& ctx_;
 
 private:
+    void RoundTripWarning(const TRecordDifference& record) {
+        if (quiet_) {
+            return;
+        }
+        for (const TFieldDifference& d : record.fields) {
+            const TLayoutField& f = *d.field;
+            ctx_.err << file_ << ":" << record.lineNumber << ": warning: ";
+            if (!f.heading.empty()) {
+                ctx_.err << Utf8(f.heading) << " ";
+            }
+            ctx_.err << "(bytes " << f.start << "-" << f.start + f.width - 1 << "): the file holds \""
+                     << EscapeCell(Utf8(messages::ShownLine(d.fileBytes))) << "\", ";
+            if (d.writtenBytes.empty()) {
+                ctx_.err << "the export cannot write it\n";
+            } else {
+                ctx_.err << "the export writes \"" << EscapeCell(Utf8(messages::ShownLine(d.writtenBytes)))
+                         << "\"\n";
+            }
+        }
+    }
+
     std::string file_;
     TRecordType type_ = TRecordType::Tran01;
     bool quiet_ = false;
+    bool roundTripWarnings_ = false;
 };
 
 // Whether a cell is ASCII (its own UTF-8) with no CR, LF or either of the two
@@ -699,6 +735,7 @@ std::string CheckMessage(TRecordType type, std::span<const std::string_view> cel
 
 int Check(const Context& ctx, const std::string& file) {
     TStoredRecords stored(ctx, file);
+    stored.SetRoundTripWarnings(true);
     int status = stored.Read();
     if (status == kFailed) {
         return status;

@@ -1,30 +1,91 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
-//   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery]
+//   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|
+//    roundtrip]
 //   loaded: examples/tran01 imported and its third record double-clicked;
 //   tran06-loaded: examples/tran06e imported and its fourth record double-clicked;
 //   sorted: examples/tran01 imported, its second record double-clicked, then
 //   sorted by 總成交金額 descending with two clicks on the heading.
 //   gallery: not the window but the record grid's painting (GridGallery.h).
+//   roundtrip: examples/tran01 with a few fields changed so that the export
+//   would not write them back, imported; the picture is the window with the
+//   program's own (Qt) box about it in the middle.
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
 #include "GridGallery.h"
+#include "TestFiles.h"
 #include "UiDriver.h"
 #include "app/Form1.h"
 #include "text/Cp950.h"
 #include "toolkit/Application.h"
+#include "toolkit/QtDialogs.h"
 #include "toolkit/ScriptedDialogs.h"
 
 using namespace norvalt;
 
+namespace {
+
+// The scripted dialogs, except that the box offering a copy is the real one.
+class RealCopyBox final : public IDialogs {
+public:
+    explicit RealCopyBox(ScriptedDialogs& scripted) : scripted_(scripted) {}
+    TModalResult MessageBox(const std::string& text, const std::string& caption,
+                            TMsgButtons buttons) override {
+        return scripted_.MessageBox(text, caption, buttons);
+    }
+    std::optional<std::filesystem::path> OpenFile() override { return scripted_.OpenFile(); }
+    std::optional<std::filesystem::path> SaveFile(const std::filesystem::path& folder,
+                                                  const std::string& name) override {
+        return scripted_.SaveFile(folder, name);
+    }
+
+protected:
+    TModalResult ShowConfirmation(const std::string& text, const std::string&) override {
+        return scripted_.Confirm(text);
+    }
+    bool ShowPlainMessage(const std::string& text, const std::string&, const std::string& stop) override {
+        if (stop.empty()) {
+            scripted_.ShowMessage(text);
+            return false;
+        }
+        return scripted_.ShowMessageOfferingStop(text, stop);
+    }
+    void ShowErrorBox(const std::string& text, const std::string&) override { scripted_.ShowError(text); }
+    bool ShowCopyableMessage(const std::string& text, const std::string&, const std::string& copy) override {
+        return real_.ShowMessageOfferingCopy(text, copy);
+    }
+
+private:
+    ScriptedDialogs& scripted_;
+    QtDialogs real_;
+};
+
+// examples/tran01 with position 12 of its second record, the 成交類別 of its
+// fifth and the 交易對象 and dealer code of its seventh changed.
+std::string ChangedTran01() {
+    std::string bytes =
+        test::TempFolder::Read(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+    auto at = [&](std::size_t record, std::size_t position) -> char& {
+        return bytes[(record - 1) * 123 + position - 1];
+    };
+    at(2, 12) = '1';
+    at(5, 30) = '8';
+    at(7, 94) = 'Z';
+    at(7, 4) = ' ';
+    return bytes;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
-                             "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery]\n");
+                             "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -42,6 +103,38 @@ int main(int argc, char** argv) {
     TForm1 form;
     test::ShowActive(form);
     test::Settle();
+    if (scenario == "roundtrip") {
+        test::TempFolder folder;
+        RealCopyBox dialogs2(dialogs);
+        Application().SetDialogs(&dialogs2);
+        dialogs.QueueFile(folder.Write("tran01", ChangedTran01()));
+        bool saved = false;
+        // Once the box is up, the window with the box over its middle.
+        QTimer::singleShot(500, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr) {
+                return;
+            }
+            QImage image = test::Grab(form.Widget());
+            const QImage boxImage = test::Grab(box);
+            QPainter painter(&image);
+            const QPoint corner((image.width() - boxImage.width()) / 2,
+                                (image.height() - boxImage.height()) / 2);
+            painter.drawImage(corner, boxImage);
+            painter.setPen(Qt::black);
+            painter.drawRect(QRect(corner, boxImage.size()).adjusted(-1, -1, 0, 0));
+            painter.end();
+            saved = image.save(QString::fromStdString(out));
+            box->close();
+        });
+        form.LoadBtn_Tran01.Click();
+        Application().SetDialogs(&dialogs);
+        if (!saved) {
+            std::fprintf(stderr, "cannot write %s, or the box did not show\n", out.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (scenario == "loaded" || scenario == "tran06-loaded") {
         const bool tran06 = scenario == "tran06-loaded";
         if (tran06) {

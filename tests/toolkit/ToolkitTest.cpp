@@ -136,6 +136,41 @@ TEST_F(ToolkitTest, TheProgramsBoxesCarryTheirOwnCaptionsWholeAndChineseButtons)
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
+// The box offering a copy: its copy button answers true and closes the box;
+// closing it otherwise answers false.
+TEST_F(ToolkitTest, TheCopyOfferingBoxTellsWhetherItsCopyButtonWasPressed) {
+    QtDialogs qt;
+    IDialogs& boxes = qt;
+    const QString copyCaption = QString::fromUtf8("複製完整清單");
+    auto answer = [&](bool pressCopy) {
+        QStringList buttons;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                return;
+            }
+            timer.stop();
+            for (QAbstractButton* b : box->buttons()) {
+                buttons << b->text();
+                if (pressCopy && b->text() == copyCaption) {
+                    b->click();
+                    return;
+                }
+            }
+            box->reject();
+        });
+        timer.start();
+        const bool copy = boxes.ShowMessageOfferingCopy("x", u8"複製完整清單"_b5);
+        EXPECT_EQ(buttons.size(), 2);
+        EXPECT_TRUE(buttons.contains(copyCaption));
+        return copy;
+    };
+    EXPECT_TRUE(answer(true));
+    EXPECT_FALSE(answer(false));
+}
+
 TEST_F(ToolkitTest, PostedCallsRunAfterTheCurrentEventInOrder) {
     std::string order;
     TButton button(&form);

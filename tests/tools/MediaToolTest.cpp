@@ -159,6 +159,51 @@ TEST_F(MediaToolTest, CheckReportsEveryMessageWithItsLine) {
     EXPECT_EQ(Run({"check", Write("tran01", Line() + "\r\n")}), 0) << err;
 }
 
+// The fields an export would not write back as the file holds them are
+// warnings, in line order with the reading's own messages; they leave the exit
+// status to the checks.
+TEST_F(MediaToolTest, CheckWarnsOfWhatTheExportWouldChangeWithoutFailing) {
+    std::string changed = Line("1A0002");
+    changed.replace(29, 1, "7");  // 成交類別 outside its table
+    changed.replace(94, 1, "\t"); // 交割期限: a control byte, shown as a mark
+    const std::string file =
+        Write("tran01", Line() + "\r\n" + changed + "\r\nshort\r\n" + Line("0A0003") + "\r\n");
+    EXPECT_EQ(Run({"check", file}), 1) << "the short line, as before";
+    EXPECT_EQ(
+        err,
+        file +
+            ":2: warning: 成交序號 (bytes 12-17): the file holds \"1A0002\", the export writes \"0A0002\"\n" +
+            file + ":2: warning: 成交類別 (bytes 30-30): the file holds \"7\", the export writes \"5\"\n" +
+            file + ":2: warning: 交割期限 (bytes 95-95): the file holds \"^I\", the export writes \" \"\n" +
+            file + ":3: 載入資料有誤！略過 short\n");
+
+    const std::string clean = Write("tran01", Line() + "\r\n" + changed + "\r\n");
+    EXPECT_EQ(Run({"check", clean}), 0) << "warnings alone keep the status";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+
+    test::TTran06LineParts parts;
+    parts.filler = "  \x7f   ";
+    const std::string tran06 = Write("tran06", test::Tran06Line(parts) + "\r\n");
+    EXPECT_EQ(Run({"check", tran06}), 0);
+    EXPECT_EQ(err,
+              tran06 +
+                  ":1: warning: (bytes 116-121): the file holds \"  ^?   \", the export writes \"      \"\n");
+
+    const std::string tran11 = Write("tran11", "9800A91104 11100924      00123450000000000000000035000\r\n");
+    EXPECT_EQ(Run({"check", tran11}), 0);
+    EXPECT_EQ(err, tran11 +
+                       ":1: warning: 面額(元) (bytes 20-33): the file holds \"      00123450\", the export "
+                       "writes \"00000000123450\"\n");
+    EXPECT_EQ(Run({"show", tran11}), 0);
+    EXPECT_TRUE(err.empty()) << "only the check warns";
+
+    const std::string nul =
+        Write("tran01", Line("0A0001", "1100923", "0012345", std::string("A1\0", 3) + "3456789") + "\r\n");
+    EXPECT_EQ(Run({"check", nul}), 0);
+    EXPECT_EQ(err, nul + ":1: warning: 客戶身分碼 (bytes 19-28): the file holds \"A1^@3456789\", the export "
+                         "cannot write it\n");
+}
+
 // Tran06 and Tran06E files go the same ways as Tran01 files, with their own
 // 22 headings and checks.
 TEST_F(MediaToolTest, Tran06FilesAreShownConvertedAndChecked) {
