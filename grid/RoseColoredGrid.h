@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "grid/CellProperties.h"
+#include "grid/GridInplaceEdit.h"
 #include "grid/GridTypes.h"
 #include "grid/HintChain.h"
 #include "grid/LayerList.h"
@@ -26,8 +28,6 @@ namespace norvalt {
 //   3. the fixed-row record of ARow for a fixed cell, else the row record;
 //   4. the grid-wide property.
 // The selected colours skip the fixed layers: cell, column, row, grid.
-class TGridInplaceEdit;
-
 class TRoseColoredGrid : public TStringGrid {
 public:
     explicit TRoseColoredGrid(TWinControl* parent);
@@ -341,6 +341,26 @@ public:
     // Raised after a cut or paste request changed cells.
     std::function<void(TRoseColoredGrid& sender)> OnClipboardEdit;
 
+    // ---- the in-place editor's questions (GridInplaceEdit.cpp) -------------------
+    // The editor's alignment (starting at taLeftJustify; the cell's alignment
+    // is set again before the editor shows), its edit style (starting at
+    // ieSimple), whether typing is restricted to the pick list (starting
+    // false), the pick list's items, and the cell's input limits (all
+    // starting at 0, the default text empty).
+    std::function<void(TRoseColoredGrid& sender, int col, int row, TAlignment& alignment)> OnGetEditAlign;
+    std::function<void(TRoseColoredGrid& sender, int col, int row, TInplaceEditStyle& style)> OnGetEditStyle;
+    TCellEventBool OnInquireValidateEditWithList;
+    std::function<void(TRoseColoredGrid& sender, int col, int row, std::vector<std::string>& pickList)>
+        OnGetPicklist;
+    std::function<void(TRoseColoredGrid& sender, int col, int row, double& maxValue, double& minValue,
+                       unsigned& maxIntegerPartLength, unsigned& maxFractionPartLength, unsigned& maxTextLength,
+                       std::string& defaultText)>
+        OnInquireCellEditInfo;
+    // A click on the ellipsis button, or Ctrl+Enter in its editor.
+    TCellEvent OnEditButtonClick;
+    // The editor over the current cell, once the grid has made it.
+    TGridInplaceEdit* GridEditor() const;
+
     // One step from (col, row) in a direction; past the last cell AfterLast
     // decides (the result is (-1, -1) when the walk ends there).
     void NextCell(T_nextcell direction, T_lastcell afterLast, int& col, int& row);
@@ -377,7 +397,6 @@ protected:
 
 private:
     friend class TGridInplaceEdit;
-    TGridInplaceEdit* GridEditor() const;
     // Runs a step after the current input event, unless the grid is gone by then.
     void Defer(std::function<void()> step);
     void BeforeEdit(int col, int row);

@@ -50,8 +50,6 @@ struct TGridRect {
     friend bool operator==(const TGridRect&, const TGridRect&) = default;
 };
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-
 // The platform's cut, copy and paste requests, as sent to a control.
 enum TClipboardRequest { crCut, crCopy, crPaste };
 
