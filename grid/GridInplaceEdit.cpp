@@ -115,7 +115,9 @@ void TGridInplaceEdit::UpdateContents(const std::string& text) {
             grid_.OnInquireCellEditInfo(grid_, col, row, MaxValue, MinValue, MaxIntegerPartLength,
                                         MaxFractionPartLength, MaxTextLength, DefaultText);
         }
-        if (MaxValue < MinValue) {
+        // A maximum below the minimum drops both; a minimum alone (no
+        // maximum, MaxValue 0) stays.
+        if (MaxValue > 0 && MaxValue < MinValue) {
             MaxValue = MinValue = 0;
         }
         if (MaxFractionPartLength > 0 && MaxIntegerPartLength == 0) {
