@@ -20,7 +20,9 @@ namespace norvalt {
 class TPopupList::View : public QListWidget {
 public:
     explicit View(TPopupList* owner) : QListWidget(nullptr), owner_(owner) {
-        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+        // A tool-tip kind of window: on top, out of the task bar, and never
+        // activated when shown (a plain tool window is, on some platforms).
+        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                        Qt::WindowDoesNotAcceptFocus);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setFocusPolicy(Qt::NoFocus);

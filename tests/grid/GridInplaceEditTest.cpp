@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QCursor>
 #include <QTest>
 #include <QWidget>
@@ -333,6 +334,7 @@ TEST_F(InplaceEditTest, ValidateWithListTypingDownAndEnterWithTheListClosedAndOp
     Key(Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(Editor().ListVisible());
     EXPECT_TRUE(Editor().ActiveList()->Visible());
+    EXPECT_TRUE(Editor().Focused()) << "the focus stays in the editor";
     EXPECT_EQ(Editor().ActiveList()->ItemIndex(), 0);
     Key(Qt::Key_Down); // passed to the list: the next item, and its text in the editor
     EXPECT_EQ(Editor().Text(), "apricot");
@@ -425,6 +427,17 @@ TEST_F(InplaceEditTest, TheDropDownButtonOpensTheListAndAReleaseOverAnItemPicksI
     Settle();
     EXPECT_FALSE(list.Visible());
     EXPECT_EQ(grid.Cells(1, 1), "two"); // and Enter ends the edit
+    EXPECT_FALSE(grid.EditorVisible());
+
+    // A click on an item of the open list picks it and ends the edit.
+    Open(1, 3);
+    editor.DropDown();
+    auto* view = qobject_cast<QAbstractScrollArea*>(list.Widget());
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, 2 * list.ItemHeight() + list.ItemHeight() / 2));
+    Settle();
+    EXPECT_EQ(grid.Cells(1, 3), "three");
     EXPECT_FALSE(grid.EditorVisible());
 
     // A press on the button while the list shows closes it without accepting.
