@@ -1,15 +1,17 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
-//   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|gallery]
+//   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|gallery|inplace-editor]
 //   loaded: examples/tran01 imported and its third record double-clicked;
 //   tran06-loaded: examples/tran06e imported and its fourth record double-clicked.
-//   gallery: not the window but the record grid's painting (GridGallery.h).
+//   gallery: not the window but the record grid's painting (GridGallery.h);
+//   inplace-editor: not the window but the grid's in-place editor (EditorGallery.h).
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
+#include "EditorGallery.h"
 #include "GridGallery.h"
 #include "UiDriver.h"
 #include "app/Form1.h"
@@ -22,7 +24,7 @@ using namespace norvalt;
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
-                             "tran06-loaded|tran11|tran11-shown|tran11-adding|gallery]\n");
+                             "tran06-loaded|tran11|tran11-shown|tran11-adding|gallery|inplace-editor]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -32,6 +34,13 @@ int main(int argc, char** argv) {
     Application().SetDialogs(&dialogs);
     if (scenario == "gallery") {
         if (!test::GridGallery().save(QString::fromStdString(out))) {
+            std::fprintf(stderr, "cannot write %s\n", out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (scenario == "inplace-editor") {
+        if (!test::EditorGallery().save(QString::fromStdString(out))) {
             std::fprintf(stderr, "cannot write %s\n", out.c_str());
             return 1;
         }
