@@ -65,6 +65,8 @@ void TGridInplaceEdit::Prepare(int col, int row) {
     }
     preparedAlignment_ = grid_.CellAlignment(col, row);
     SetLook(font, background, static_cast<int>(preparedAlignment_));
+    font_.Assign(font);
+    background_ = background;
     SetMultiline(grid_.EditMultiline);
 }
 
@@ -276,10 +278,8 @@ void TGridInplaceEdit::DropDown() {
     }
     TPopupListbox& list = *activeList_;
     list.SetSize(Width(), list.Height());
-    TFont font;
-    font.Assign(grid_.CellFont(grid_.EditorCol(), grid_.EditorRow()));
-    list.SetFont(font);
-    list.SetColor(grid_.CellColor(grid_.EditorCol(), grid_.EditorRow()));
+    list.SetFont(font_);
+    list.SetColor(background_);
     if (!validateWithList_ && grid_.OnGetPicklist) {
         FillPickList();
     }

@@ -12,10 +12,6 @@ namespace norvalt {
 class TRoseColoredGrid;
 class TPopupListbox;
 
-// The button at the editor's right edge: none, an ellipsis button, or the
-// drop-down button of a pick list (ascending or descending).
-enum TInplaceEditStyle { ieSimple, ieEllipsis, iePickList, ieDescendingPickList };
-
 // The editor the grid shows over a cell: the toolkit's editor with the
 // cell's look, a per-cell edit style with a button (an ellipsis button or a
 // drop-down pick list that can also restrict typing to its items), input
@@ -116,6 +112,9 @@ private:
     bool listHasMouse_ = false; // a press while tracking went to the list
     bool validateWithList_ = false;
     TAlignment preparedAlignment_ = taLeftJustify;
+    // The editor's font and background, which the list takes too.
+    TFont font_;
+    TColor background_ = clWindow;
 };
 
 } // namespace norvalt

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "grid/CellProperties.h"
-#include "grid/GridInplaceEdit.h"
 #include "grid/GridTypes.h"
 #include "grid/HintChain.h"
 #include "grid/LayerList.h"
@@ -28,6 +27,8 @@ namespace norvalt {
 //   3. the fixed-row record of ARow for a fixed cell, else the row record;
 //   4. the grid-wide property.
 // The selected colours skip the fixed layers: cell, column, row, grid.
+class TGridInplaceEdit;
+
 class TRoseColoredGrid : public TStringGrid {
 public:
     explicit TRoseColoredGrid(TWinControl* parent);

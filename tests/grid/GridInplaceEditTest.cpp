@@ -352,10 +352,12 @@ TEST_F(InplaceEditTest, DropDownPlacesSizesAndSelectsAndCloseUpWithoutSelectionE
     style = iePickList;
     items = {"Beta", "alpha", "al"};
     grid.SetCells(1, 1, "ALPHA");
+    grid.SetColorCell(1, 1, RGB(250, 240, 200));
     TGridInplaceEdit& editor = Open(1, 1);
     editor.DropDown();
     TPopupListbox& list = *editor.ActiveList();
     ASSERT_TRUE(list.Visible());
+    EXPECT_EQ(list.Widget()->palette().color(QPalette::Base), QColor(250, 240, 200)) << "the editor's colour";
     EXPECT_EQ(list.ItemIndex(), 1); // equal ignoring case before the first beginning
     const TPoint below = editor.ClientToScreen({0, editor.Height()});
     EXPECT_EQ(list.ScreenRect().Left, below.X);
