@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "grid/CellProperties.h"
 #include "grid/GridTypes.h"
@@ -351,6 +352,26 @@ public:
     std::function<void(TRoseColoredGrid& sender, TClipboardRequest request, TGridRect range)>
         OnBeforeClipboardEdit;
 
+    // ---- the in-place editor's questions (GridInplaceEdit.cpp) -------------------
+    // The editor's alignment (starting at taLeftJustify; the cell's alignment
+    // is set again before the editor shows), its edit style (starting at
+    // ieSimple), whether typing is restricted to the pick list (starting
+    // false), the pick list's items, and the cell's input limits (all
+    // starting at 0, the default text empty).
+    std::function<void(TRoseColoredGrid& sender, int col, int row, TAlignment& alignment)> OnGetEditAlign;
+    std::function<void(TRoseColoredGrid& sender, int col, int row, TInplaceEditStyle& style)> OnGetEditStyle;
+    TCellEventBool OnInquireValidateEditWithList;
+    std::function<void(TRoseColoredGrid& sender, int col, int row, std::vector<std::string>& pickList)>
+        OnGetPicklist;
+    std::function<void(TRoseColoredGrid& sender, int col, int row, double& maxValue, double& minValue,
+                       unsigned& maxIntegerPartLength, unsigned& maxFractionPartLength, unsigned& maxTextLength,
+                       std::string& defaultText)>
+        OnInquireCellEditInfo;
+    // A click on the ellipsis button, or Ctrl+Enter in its editor.
+    TCellEvent OnEditButtonClick;
+    // The editor over the current cell, once the grid has made it.
+    TGridInplaceEdit* GridEditor() const;
+
     // One step from (col, row) in a direction; past the last cell AfterLast
     // decides (the result is (-1, -1) when the walk ends there).
     void NextCell(T_nextcell direction, T_lastcell afterLast, int& col, int& row);
@@ -391,7 +412,6 @@ protected:
 
 private:
     friend class TGridInplaceEdit;
-    TGridInplaceEdit* GridEditor() const;
     // Runs a step after the current input event, unless the grid is gone by then.
     void Defer(std::function<void()> step);
     void BeforeEdit(int col, int row);

@@ -305,18 +305,7 @@ bool TRoseColoredGrid::CanEditShow() {
         SetEditorModeFlag(false);
         return false;
     }
-    // The editor takes the cell's look: its alignment and font, and its
-    // background, or with a text outline the outline colour for the text on
-    // the font's colour.
-    TFont font;
-    font.Assign(CellFont(col, row));
-    TColor background = CellColor(col, row);
-    if (const TColor border = CellTextBorder(col, row); border != clNone) {
-        background = font.Color();
-        font.SetColor(border);
-    }
-    editor->SetLook(font, background, static_cast<int>(CellAlignment(col, row)));
-    editor->Multiline = EditMultiline;
+    editor->Prepare(col, row);
     if (!editor->BeforeEditReported) {
         editor->BeforeEditReported = true;
         BeforeEdit(col, row);

@@ -79,6 +79,8 @@ enum TKeyCode : int {
     VK_F2 = 113,
 };
 
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };

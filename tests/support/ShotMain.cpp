@@ -1,12 +1,13 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
 //   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|
-//    roundtrip]
+//    roundtrip|inplace-editor]
 //   loaded: examples/tran01 imported and its third record double-clicked;
 //   tran06-loaded: examples/tran06e imported and its fourth record double-clicked;
 //   sorted: examples/tran01 imported, its second record double-clicked, then
 //   sorted by 總成交金額 descending with two clicks on the heading.
-//   gallery: not the window but the record grid's painting (GridGallery.h).
+//   gallery: not the window but the record grid's painting (GridGallery.h);
+//   inplace-editor: not the window but the grid's in-place editor (EditorGallery.h).
 //   roundtrip: examples/tran01 with a few fields changed so that the export
 //   would not write them back, imported; the picture is the window with the
 //   program's own (Qt) box about it in the middle.
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "EditorGallery.h"
 #include "GridGallery.h"
 #include "TestFiles.h"
 #include "UiDriver.h"
@@ -85,7 +87,8 @@ std::string ChangedTran01() {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
-                             "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip]\n");
+                             "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip|"
+                             "inplace-editor]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -95,6 +98,13 @@ int main(int argc, char** argv) {
     Application().SetDialogs(&dialogs);
     if (scenario == "gallery") {
         if (!test::GridGallery().save(QString::fromStdString(out))) {
+            std::fprintf(stderr, "cannot write %s\n", out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (scenario == "inplace-editor") {
+        if (!test::EditorGallery().save(QString::fromStdString(out))) {
             std::fprintf(stderr, "cannot write %s\n", out.c_str());
             return 1;
         }

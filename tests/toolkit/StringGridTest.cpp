@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QPainter>
 #include <QTest>
 #include <set>
@@ -11,6 +12,7 @@
 #include "toolkit/CellStore.h"
 #include "toolkit/Edit.h"
 #include "toolkit/Form.h"
+#include "toolkit/PopupList.h"
 #include "toolkit/StringGrid.h"
 
 using namespace norvalt;
@@ -468,3 +470,168 @@ TEST(Canvas, BrushStylesEdgesAndTextMeasure) {
 }
 
 } // namespace
+
+// ---- extending the in-place editor --------------------------------------------------
+
+// An editor whose filters change and drop keys, with a red button area that
+// records its mouse input.
+class FilterEdit : public TInplaceEdit {
+public:
+    using TInplaceEdit::TInplaceEdit;
+    std::vector<std::string> mouse;
+
+protected:
+    void KeyDown(int& key, TShiftState) override {
+        if (key == 'Q') {
+            key = 0; // consumed, and its character with it
+        } else if (key == VK_INSERT) {
+            key = VK_HOME;
+        }
+    }
+    void KeyPress(std::string& ch) override {
+        if (ch == "x") {
+            ch.clear();
+        } else if (ch == "a") {
+            ch = "b";
+        }
+    }
+    void PaintButton(TCanvas& canvas, const TRect& rect) override {
+        canvas.Brush().SetColor(clRed);
+        canvas.FillRect(rect);
+    }
+    void MouseDown(TMouseButton, TShiftState, int x, int y) override {
+        mouse.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void MouseUp(TMouseButton, TShiftState, int x, int y) override {
+        mouse.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+class FilterEditGrid : public TStringGrid {
+public:
+    using TStringGrid::TStringGrid;
+
+protected:
+    std::unique_ptr<TInplaceEdit> CreateEditor() override { return std::make_unique<FilterEdit>(*this); }
+};
+
+TEST(InplaceEditExtension, KeyFiltersByteSelectionButtonAreaAndMultilineMode) {
+    TForm form;
+    form.SetClientSize(420, 260);
+    FilterEditGrid grid(&form);
+    grid.SetBounds(0, 0, 400, 200);
+    grid.SetColWidths(1, 120);
+    grid.SetOptions(grid.Options() | goEditing);
+    ShowActive(form);
+    grid.SetFocus();
+    Settle();
+    PressKey(grid.Widget(), Qt::Key_F2);
+    ASSERT_TRUE(grid.EditorVisible());
+    auto& editor = static_cast<FilterEdit&>(*grid.InplaceEditor());
+    QWidget* w = editor.Widget();
+
+    TypeText(w, "axcQ");
+    EXPECT_EQ(editor.Text(), "bc");
+    PressKey(w, Qt::Key_Insert); // Home put in its place
+    EXPECT_EQ(editor.SelStart(), 0);
+
+    editor.SetText(u8"債a"_b5);
+    editor.SetSelection(2, 1); // bytes: the "a" after the two-byte character
+    EXPECT_EQ(editor.SelStart(), 2);
+    EXPECT_EQ(editor.SelLength(), 1);
+    TypeText(w, "c");
+    EXPECT_EQ(editor.Text(), u8"債c"_b5);
+
+    editor.SetButtonWidth(16);
+    EXPECT_EQ(editor.ButtonRect(), (TRect{editor.Width() - 16, 0, editor.Width(), editor.Height()}));
+    editor.SetText(std::string(60, 'W')); // long text stays left of the button
+    editor.SetSelection(60, 0);
+    Settle();
+    const QImage image = Grab(w);
+    EXPECT_EQ(PixelColor(image, editor.Width() - 8, editor.Height() / 2), clRed);
+    EXPECT_EQ(PixelColor(image, editor.Width() - 1, 1), clRed);
+    EXPECT_EQ(editor.ButtonWidget()->cursor().shape(), Qt::ArrowCursor);
+    Click(editor.ButtonWidget(), 3, 4);
+    const std::string x = std::to_string(editor.Width() - 16 + 3);
+    EXPECT_EQ(editor.mouse, (std::vector<std::string>{"down " + x + ",4", "up " + x + ",4"}));
+    PressKey(w, Qt::Key_Escape);
+    EXPECT_FALSE(grid.EditorVisible());
+
+    editor.SetMultiline(true);
+    grid.SetCells(1, 2, "p");
+    grid.FocusCell(1, 2, true);
+    PressKey(grid.Widget(), Qt::Key_F2);
+    ASSERT_TRUE(grid.EditorVisible());
+    QWidget* memo = editor.Widget();
+    EXPECT_NE(memo, w);
+    PressKey(memo, Qt::Key_End);
+    PressKey(memo, Qt::Key_Return);
+    TypeText(memo, "r");
+    PressKey(memo, Qt::Key_Up);
+    PressKey(memo, Qt::Key_Escape);
+    EXPECT_TRUE(grid.EditorVisible());
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(editor.Text(), "p\r\nr");
+    EXPECT_EQ(editor.SelStart(), 1) << "Up went to the first line";
+    grid.HideEditor();
+    EXPECT_EQ(grid.Cells(1, 2), "p\r\nr");
+}
+
+// A list that drops the character "z" and records the releases over it.
+class RecordingList : public TPopupList {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void KeyPress(std::string& ch) override {
+        seen.push_back("char " + ch);
+        if (ch == "z") {
+            ch.clear();
+        }
+    }
+    void MouseUp(TMouseButton, TShiftState, int x, int y) override {
+        seen.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+TEST(PopupList, ShowsAtAScreenPointWithoutTakingTheFocusAndTakesHandedKeys) {
+    TForm form;
+    form.SetClientSize(200, 100);
+    TEdit edit(&form);
+    ShowActive(form);
+    edit.SetFocus();
+    Settle();
+    RecordingList list;
+    list.SetItems({"one", "two", "three", "four"});
+    list.SetItemHeight(11);
+    EXPECT_GE(list.ItemHeight(), 11);
+    list.SetSize(80, 2 * list.ItemHeight() + 4);
+    list.ShowAt({30, 40});
+    Settle();
+    EXPECT_TRUE(list.Visible());
+    EXPECT_EQ(list.ScreenRect(), (TRect{30, 40, 110, 40 + 2 * list.ItemHeight() + 4}));
+    EXPECT_TRUE(edit.Focused());
+    EXPECT_TRUE(list.Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(list.Widget()->parentWidget(), nullptr);
+    EXPECT_EQ(list.VisibleItems(), 2);
+
+    EXPECT_EQ(list.ItemIndex(), -1);
+    list.SendKey(VK_DOWN, 0);
+    EXPECT_EQ(list.ItemIndex(), 0);
+    list.SendKey(VK_NEXT, 0);
+    EXPECT_EQ(list.ItemIndex(), 2);
+    list.SendKey(VK_END, 0);
+    EXPECT_EQ(list.ItemIndex(), 3);
+    list.SendChar("t");
+    EXPECT_EQ(list.ItemIndex(), 1); // the next item beginning with it, from the top again
+    list.SendChar("z");
+    EXPECT_EQ(list.ItemIndex(), 1);
+    list.SendMouseDown(mbLeft, 0, 5, 3);
+    EXPECT_EQ(list.ItemAt({5, 3}), list.ItemIndex());
+    list.SendMouseUp(mbLeft, 0, 5, 3);
+    EXPECT_EQ(list.seen, (std::vector<std::string>{"char t", "char z", "up 5,3"}));
+    list.Hide();
+    EXPECT_FALSE(list.Visible());
+    EXPECT_GT(TPopupList::ScrollBarWidth(), 0);
+    EXPECT_GT(TPopupList::ScreenHeight(), 0);
+}
