@@ -2,8 +2,11 @@
 
 #include <climits>
 
+#include "app/CheckAll.h"
 #include "app/DocumentLinks.h"
 #include "app/FileMessages.h"
+#include "app/FindBar.h"
+#include "app/PageColours.h"
 #include "app/Form1Resource.h"
 #include "entry/GridRows.h"
 #include "media/ColumnSets.h"
@@ -28,11 +31,6 @@ namespace norvalt {
 using namespace literals;
 
 namespace {
-
-const TColor kWindowColor = RGB(236, 240, 200);
-const TColor kGroupColor = RGB(244, 247, 225);
-const TColor kOddRowColor = RGB(155, 136, 149);
-const TColor kEvenRowColor = RGB(178, 163, 174);
 
 TFont NamedFont(const std::string& name, int height, TFontStyles style = 0, TColor color = clWindowText) {
     TFont f;
@@ -62,6 +60,7 @@ TForm1::TForm1()
     SetClientSize(1525, 730);
     SetUpPages();
     SetUpGrid();
+    SetUpFindAndCheck();
 
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this] { FormClose(); };
@@ -151,6 +150,34 @@ void TForm1::SetUpGrid() {
     };
 }
 
+void TForm1::SetUpFindAndCheck() {
+    FindBar = std::make_unique<TFindBar>(*this, DataGrid);
+    CheckAll = std::make_unique<TCheckAll>(
+        DataGrid, std::array<TPanel*, 3>{&Page01.BottomBar, &Page06.BottomBar, &Page11.BottomBar},
+        [this] { return PageControl1.ActivePageIndex(); },
+        [this](int row) {
+            // The row becomes the current row, in a column whose cell holds
+            // text (a double click on an empty cell loads nothing).
+            int col = DataGrid.Col();
+            for (int c = 0; c < DataGrid.ColCount() && DataGrid.CellView(col, row).empty(); ++c) {
+                col = c;
+            }
+            DataGrid.FocusCell(col, row, true);
+            DataGridDblClick();
+        });
+}
+
+void TForm1::RecordsAltered() {
+    if (CheckAll) {
+        CheckAll->RecordsChanged();
+    }
+}
+
+void TForm1::RecordsChanged() {
+    unexported_ = true;
+    RecordsAltered();
+}
+
 void TForm1::FormCreate() {
     Tran11.ClearTran11Fields();
     Tran11.SetIdle();
@@ -199,6 +226,7 @@ bool TForm1::GridHoldsAnyText() const {
 
 void TForm1::RecordWritten(int row) {
     unexported_ = true;
+    RecordsAltered();
     DataGrid.MakeRowVisible(row);
 }
 
@@ -213,6 +241,7 @@ void TForm1::ClearGrid() {
     // million records is emptied at once, not row by row.
     DataGrid.DeleteRowsFrom(2);
     ClearFirstRow();
+    RecordsAltered();
 }
 
 void TForm1::ApplyColumnSet(int pageIndex) {
@@ -228,6 +257,7 @@ void TForm1::ApplyColumnSet(int pageIndex) {
         DataGrid.SetCells(c, 1, " ");
     }
     DataGrid.SetDefaultRowHeight(kRowHeight);
+    RecordsAltered();
 }
 
 void TForm1::PageControl1Change() {
@@ -277,6 +307,7 @@ void TForm1::DataGridClipboardEdit() {
         DataGrid.SetRowCount(rows);
     }
     unexported_ = true;
+    RecordsAltered();
 }
 
 void TForm1::DataGridDblClick() {
@@ -299,7 +330,12 @@ void TForm1::DataGridDblClick() {
 }
 
 void TForm1::DataGridDrawCell(int, int row, const TRect&, TGridDrawState) {
-    DataGrid.BrushRow(row).SetColor(row % 2 == 1 ? kOddRowColor : kEvenRowColor);
+    const bool odd = row % 2 == 1;
+    if (CheckAll && CheckAll->IsFailed(row)) {
+        DataGrid.BrushRow(row).SetColor(odd ? kFailedOddRowColor : kFailedEvenRowColor);
+        return;
+    }
+    DataGrid.BrushRow(row).SetColor(odd ? kOddRowColor : kEvenRowColor);
 }
 
 void TForm1::DataGridSelectCell(int, int row, bool& canSelect) {
@@ -458,6 +494,7 @@ bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     for (int c = 0; c < DataGrid.ColCount(); ++c) {
         frameRow[static_cast<std::size_t>(c)] = DataGrid.Cells(c, firstRow);
     }
+    RecordsAltered();
     GridSink sink(*this, firstRow);
     std::optional<TFileFailure> readFailure;
     const TLoadSummary summary = norvalt::LoadRecordFile(type, openedFile_, sink, readFailure);
