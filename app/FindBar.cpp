@@ -97,10 +97,10 @@ void TFindBar::FindPrevious() {
     Find(TFrom::Before);
 }
 
-bool TFindBar::FindMatches(const TStringGrid& grid, const TCp950Finder& finder, std::vector<TGridCoord>& out) {
+bool TFindBar::ForEachMatch(const TStringGrid& grid, const TCp950Finder& finder,
+                            const std::function<void(TGridCoord)>& match) {
     const CellStore& store = grid.Store();
     const int lastRecord = grid.RowCount() - 2;
-    std::vector<TGridCoord> found;
     std::string_view cells[64];
     const std::span<std::string_view> row(cells, std::min<std::size_t>(std::size(cells),
                                                                          static_cast<std::size_t>(grid.ColCount())));
@@ -117,61 +117,83 @@ bool TFindBar::FindMatches(const TStringGrid& grid, const TCp950Finder& finder, 
         const std::size_t count = store.GetRow(r, row);
         for (std::size_t c = 0; c < count; ++c) {
             if (finder.FoundIn(cells[c])) {
-                found.push_back({static_cast<int>(c), r});
+                match({static_cast<int>(c), r});
             }
         }
     }
-    out = std::move(found);
     return true;
 }
 
 void TFindBar::Find(TFrom from) {
     const std::string pattern = FindEdit.Text();
     if (pattern.empty()) {
-        matches_.clear();
+        matchCount_ = 0;
         matchIndex_ = -1;
         Status.SetCaption({});
         return;
     }
+    // One pass counts the matches and finds the one to go to, keeping no
+    // list: a short text may match most cells of a million rows.
     const TCp950Finder finder(pattern, IgnoreCaseBox.Checked());
-    if (!FindMatches(grid_, finder, matches_)) {
+    const TGridCoord current{grid_.Col(), grid_.Row()};
+    std::size_t total = 0;
+    std::size_t beforeTarget = 0; // the matches before the one chosen
+    TGridCoord first, last, target;
+    bool found = false;
+    const bool completed = ForEachMatch(grid_, finder, [&](TGridCoord m) {
+        if (total == 0) {
+            first = m;
+        }
+        last = m;
+        switch (from) {
+        case TFrom::Current: // the first match from the current cell on
+        case TFrom::After:   // the first match after it
+            if (!found && (from == TFrom::Current ? !Before(m, current) : Before(current, m))) {
+                found = true;
+                target = m;
+                beforeTarget = total;
+            }
+            break;
+        case TFrom::Before: // the last match before it
+            if (Before(m, current)) {
+                found = true;
+                target = m;
+                beforeTarget = total;
+            }
+            break;
+        }
+        ++total;
+    });
+    if (!completed) {
         return; // cancelled: the current cell stays, and so does the count shown
     }
+    matchCount_ = total;
     matchIndex_ = -1;
-    if (matches_.empty()) {
+    if (total == 0) {
         Status.SetCaption(u8"找不到符合的資料"_b5);
         return;
     }
-    const TGridCoord current{grid_.Col(), grid_.Row()};
     std::string note;
-    if (from == TFrom::Before) {
-        // The last match before the current cell, or the last of all.
-        auto it = std::lower_bound(matches_.begin(), matches_.end(), current, Before);
-        if (it == matches_.begin()) {
-            it = matches_.end();
+    if (!found) {
+        // Past the last match (before the first): round to the other end.
+        if (from == TFrom::Before) {
+            target = last;
+            beforeTarget = total - 1;
             note = u8"已到開頭，從結尾繼續"_b5;
-        }
-        matchIndex_ = static_cast<int>(it - matches_.begin()) - 1;
-    } else {
-        // The first match from (or after) the current cell, or the first of all.
-        const auto it = from == TFrom::Current
-                            ? std::lower_bound(matches_.begin(), matches_.end(), current, Before)
-                            : std::upper_bound(matches_.begin(), matches_.end(), current, Before);
-        if (it == matches_.end()) {
-            matchIndex_ = 0;
-            note = u8"已到結尾，從頭繼續"_b5;
         } else {
-            matchIndex_ = static_cast<int>(it - matches_.begin());
+            target = first;
+            beforeTarget = 0;
+            note = u8"已到結尾，從頭繼續"_b5;
         }
     }
-    const TGridCoord match = matches_[static_cast<std::size_t>(matchIndex_)];
-    grid_.FocusCell(match.X, match.Y, true);
-    grid_.MakeRowVisible(match.Y);
+    matchIndex_ = static_cast<int>(beforeTarget);
+    grid_.FocusCell(target.X, target.Y, true);
+    grid_.MakeRowVisible(target.Y);
     ShowStatus(note);
 }
 
 void TFindBar::ShowStatus(const std::string& note) {
-    std::string text = std::to_string(matchIndex_ + 1) + " / " + std::to_string(matches_.size());
+    std::string text = std::to_string(matchIndex_ + 1) + " / " + std::to_string(matchCount_);
     if (!note.empty()) {
         text += "    " + note;
     }

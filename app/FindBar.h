@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "toolkit/Button.h"
 #include "toolkit/CheckBox.h"
@@ -46,15 +47,16 @@ public:
     void FindNext();
     void FindPrevious();
 
-    // The matches of the latest search, in grid order, and which of them is
-    // the current cell (from 0; -1 when none).
-    const std::vector<TGridCoord>& Matches() const { return matches_; }
+    // The matches the latest search counted, and which of them is the
+    // current cell (from 0; -1 when none).
+    std::size_t MatchCount() const { return matchCount_; }
     int MatchIndex() const { return matchIndex_; }
 
-    // The record-row cells whose texts hold the finder's pattern, in grid
-    // order; false (and `out` as it was) when the user cancelled a long
-    // search.
-    static bool FindMatches(const TStringGrid& grid, const TCp950Finder& finder, std::vector<TGridCoord>& out);
+    // Runs `match` for every record-row cell whose text holds the finder's
+    // pattern, in grid order (row by row, column by column); false when the
+    // user cancelled a long search.
+    static bool ForEachMatch(const TStringGrid& grid, const TCp950Finder& finder,
+                             const std::function<void(TGridCoord)>& match);
 
 private:
     enum class TFrom { Current, After, Before };
@@ -65,7 +67,7 @@ private:
     TShortcut openKey_;
     TShortcut nextKey_;
     TShortcut previousKey_;
-    std::vector<TGridCoord> matches_;
+    std::size_t matchCount_ = 0;
     int matchIndex_ = -1;
 };
 

@@ -53,6 +53,7 @@ TListBox::TListBox(TWinControl* parent) : TControl(parent, new List(this)) {
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setUniformItemSizes(true); // a long list lays out at once
+    list->setSpacing(2);
     QObject::connect(list, &QListView::doubleClicked, [this](const QModelIndex&) {
         if (OnDblClick) {
             Application().Dispatch(OnDblClick);

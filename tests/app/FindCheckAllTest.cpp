@@ -145,7 +145,7 @@ TEST_F(FindCheckAllTest, FindStepsThroughTheMatchesOnEveryPage) {
         Settle();
         EXPECT_EQ(Current(), (TGridCoord{2, 5}));
         EXPECT_EQ(Status(), "1 / 1");
-        EXPECT_EQ(Bar().Matches().size(), 1u);
+        EXPECT_EQ(Bar().MatchCount(), 1u);
 
         Key(Qt::Key_Escape);
         EXPECT_FALSE(Bar().IsOpen());
