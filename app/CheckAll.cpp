@@ -72,22 +72,13 @@ TCheckAll::TCheckAll(TStringGrid& grid, const std::array<TPanel*, 3>& bottomBars
 TCheckAll::~TCheckAll() = default;
 
 std::uint64_t TCheckAll::Fingerprint(int row) const {
-    // FNV-1a over the row's texts and their lengths.
-    std::uint64_t h = 14695981039346656037ull;
-    auto mix = [&h](unsigned char b) {
-        h ^= b;
-        h *= 1099511628211ull;
-    };
+    // The row's bytes, and where its cells divide them.
+    std::uint64_t h = std::hash<std::string_view>()(grid_.Store().RowBytes(row));
     std::string_view cells[64];
-    const std::size_t count =
-        grid_.RowCellViews(row, std::span<std::string_view>(cells, std::min<std::size_t>(
-                                                                       64, static_cast<std::size_t>(grid_.ColCount()))));
+    const std::size_t count = grid_.RowCellViews(
+        row, std::span<std::string_view>(cells, std::min<std::size_t>(64, static_cast<std::size_t>(grid_.ColCount()))));
     for (std::size_t c = 0; c < count; ++c) {
-        for (const char ch : cells[c]) {
-            mix(static_cast<unsigned char>(ch));
-        }
-        mix(static_cast<unsigned char>(cells[c].size()));
-        mix(0xFF);
+        h = h * 1099511628211ull + cells[c].size() + 1;
     }
     return h;
 }
@@ -101,7 +92,12 @@ void TCheckAll::Run() {
     std::vector<TFailedRow> failedRows;
     std::vector<TMessage> messages;
     std::vector<std::string> texts;
-    std::unordered_map<std::string, std::uint32_t> textIndex;
+    // The distinct texts by text, found by a view of one.
+    struct THash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>> textIndex;
     std::string_view cells[64];
     const std::span<std::string_view> row(
         cells, std::min<std::size_t>(std::size(cells), static_cast<std::size_t>(grid_.ColCount())));
@@ -112,21 +108,23 @@ void TCheckAll::Run() {
                 return; // cancelled: the marks and the window stay as they were
             }
             const std::size_t count = grid_.RowCellViews(r, row);
-            const std::vector<std::string> lines = sweep.CheckNext(row.first(count));
-            if (lines.empty()) {
-                continue;
-            }
-            std::string names = type == TRecordType::Tran11
-                                    ? u8"證券商代號 "_b5 + std::string(cells[0]) + u8"　債券代號 "_b5 +
-                                          std::string(cells[1])
-                                    : u8"成交序號 "_b5 + std::string(cells[2]);
-            failedRows.push_back({r, Fingerprint(r), std::move(names)});
-            for (const std::string& line : lines) {
-                const auto [it, added] = textIndex.try_emplace(line, static_cast<std::uint32_t>(texts.size()));
-                if (added) {
-                    texts.push_back(line);
+            const std::size_t failed = sweep.CheckNext(row.first(count), [&](std::string_view line) {
+                auto it = textIndex.find(line);
+                if (it == textIndex.end()) {
+                    it = textIndex.emplace(std::string(line), static_cast<std::uint32_t>(texts.size())).first;
+                    texts.emplace_back(line);
                 }
                 messages.push_back({r, it->second});
+            });
+            if (failed > 0) {
+                // The codes that name the record, kept as they were checked.
+                std::array<std::string, 2> names;
+                if (type == TRecordType::Tran11) {
+                    names = {std::string(cells[0]), std::string(cells[1])};
+                } else {
+                    names[0] = std::string(cells[2]);
+                }
+                failedRows.push_back({r, Fingerprint(r), std::move(names)});
             }
         }
     }
@@ -172,8 +170,13 @@ bool TCheckAll::IsFailed(int row) const {
 std::string TCheckAll::MessageLine(int index) const {
     const TMessage& m = messages_[static_cast<std::size_t>(index)];
     const TFailedRow* failed = FailedRow(m.row);
-    return u8"第 "_b5 + std::to_string(m.row) + u8" 列　"_b5 + (failed ? failed->names : std::string()) +
-           u8"：　"_b5 + texts_[m.text];
+    std::string names;
+    if (failed && type_ == TRecordType::Tran11) {
+        names = u8"證券商代號 "_b5 + failed->names[0] + u8"　債券代號 "_b5 + failed->names[1];
+    } else if (failed) {
+        names = u8"成交序號 "_b5 + failed->names[0];
+    }
+    return u8"第 "_b5 + std::to_string(m.row) + u8" 列　"_b5 + names + u8"：　"_b5 + texts_[m.text];
 }
 
 void TCheckAll::ShowWindow() {

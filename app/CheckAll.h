@@ -59,7 +59,7 @@ private:
     struct TFailedRow {
         int row;
         std::uint64_t fingerprint; // of its texts when checked
-        std::string names;         // 成交序號, or the Tran11 codes
+        std::array<std::string, 2> names; // 成交序號, or the Tran11 證券商代號 and 債券代號
     };
     std::uint64_t Fingerprint(int row) const;
     const TFailedRow* FailedRow(int row) const;

@@ -159,8 +159,11 @@ void TForm1::SetUpFindAndCheck() {
             // The row becomes the current row, in a column whose cell holds
             // text (a double click on an empty cell loads nothing).
             int col = DataGrid.Col();
-            for (int c = 0; c < DataGrid.ColCount() && DataGrid.CellView(col, row).empty(); ++c) {
-                col = c;
+            if (DataGrid.CellView(col, row).empty()) {
+                col = 0;
+                while (col + 1 < DataGrid.ColCount() && DataGrid.CellView(col, row).empty()) {
+                    ++col;
+                }
             }
             DataGrid.FocusCell(col, row, true);
             DataGridDblClick();

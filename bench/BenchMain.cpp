@@ -41,6 +41,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -402,16 +403,25 @@ void FindRow(TForm1& form, std::size_t n, const std::function<void(Row)>& report
 // command-line check of the same file.
 void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
                  const std::function<void(Row)>& report) {
+    // The processor time too: on a busy machine the wall-clock figure tells
+    // little about the work itself.
+    auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    };
+    const double cpu0 = cpu();
     const auto t0 = Clock::now();
     form.CheckAll->Button(0).Click();
     (void)form.CheckAll->Window()->Widget()->grab();
     const double checkAll = Seconds(t0, Clock::now());
+    const double cpuSeconds = cpu() - cpu0;
     if (form.CheckAll->Checked() != static_cast<int>(n)) {
         std::fprintf(stderr, "the check of every record went wrong (%d checked)\n", form.CheckAll->Checked());
         return;
     }
-    std::fprintf(stderr, "checkall: %d of %zu records failed, %zu messages\n", form.CheckAll->FailedRecords(), n,
-                 form.CheckAll->Messages().size());
+    std::fprintf(stderr, "checkall: %d of %zu records failed, %zu messages; %.3f s of processor time\n",
+                 form.CheckAll->FailedRecords(), n, form.CheckAll->Messages().size(), cpuSeconds);
     form.CheckAll->Window()->Close();
     std::ostringstream out, err;
     const auto c0 = Clock::now();

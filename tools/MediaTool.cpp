@@ -682,12 +682,11 @@ int Check(const Context& ctx, const std::string& file) {
     for (std::size_t r = 0; r < stored.records.size(); ++r) {
         const auto& cells = stored.records[r];
         views.assign(cells.begin(), cells.end());
-        const std::vector<std::string> lines = sweep.CheckNext(views);
-        if (!lines.empty()) {
-            status = kSkipped;
-        }
-        for (const std::string& line : lines) {
+        const std::size_t failed = sweep.CheckNext(views, [&](std::string_view line) {
             ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(line) << "\n";
+        });
+        if (failed > 0) {
+            status = kSkipped;
         }
     }
     return status;

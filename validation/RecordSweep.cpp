@@ -32,24 +32,33 @@ std::string TRecordSweep::CheckMessage(std::span<const std::string_view> cells) 
     return CheckTran01Record(tran01_.CheckInput(TCheckMode::Adding), *this).message;
 }
 
-std::vector<std::string> TRecordSweep::CheckNext(std::span<const std::string_view> cells) {
-    std::vector<std::string> lines;
+std::size_t TRecordSweep::CheckNext(std::span<const std::string_view> cells,
+                                    const std::function<void(std::string_view)>& line) {
+    std::size_t lines = 0;
     try {
-        lines = MessageLines(CheckMessage(cells));
+        lines = ForEachMessageLine(CheckMessage(cells), line);
     } catch (const EConvertError& e) {
-        lines.push_back(e.Message());
+        line(e.Message());
+        lines = 1;
     }
     ++checked_;
     // The record is one of the records before the next, whatever its check
     // found: the duplicate search of the next sees it as the grid would.
-    if (cells.size() > 2 && !cells[2].empty()) {
+    // (Tran11 records have no sequence number to repeat.)
+    if (type_ != TRecordType::Tran11 && cells.size() > 2 && !cells[2].empty()) {
         firstRowOfKey_.emplace(SeqKey(cells[2]), checked_);
     }
     return lines;
 }
 
-std::vector<std::string> MessageLines(std::string_view message) {
+std::vector<std::string> TRecordSweep::CheckNext(std::span<const std::string_view> cells) {
     std::vector<std::string> lines;
+    CheckNext(cells, [&lines](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+std::size_t ForEachMessageLine(std::string_view message, const std::function<void(std::string_view)>& line) {
+    std::size_t count = 0;
     std::size_t start = 0;
     while (start < message.size()) {
         std::size_t end = message.find_first_of("\r\n", start);
@@ -57,10 +66,17 @@ std::vector<std::string> MessageLines(std::string_view message) {
             end = message.size();
         }
         if (end > start) {
-            lines.emplace_back(message.substr(start, end - start));
+            line(message.substr(start, end - start));
+            ++count;
         }
         start = end + 1;
     }
+    return count;
+}
+
+std::vector<std::string> MessageLines(std::string_view message) {
+    std::vector<std::string> lines;
+    ForEachMessageLine(message, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,10 +27,14 @@ public:
     // file's records in that form); the check of row r sees rows 1 to r - 1.
     TRecordSweep(TRecordType type, const IRecordRows& records);
 
-    // Checks the next record (row 1 first), whose cells are given: one line
-    // per failed check, in the check's order; none when it passes. A cell
-    // that the loading cannot read ends that record's check with the
-    // conversion's message as its one line.
+    // Checks the next record (row 1 first), whose cells are given, and hands
+    // each failed check's line to `line`, in the check's order; returns how
+    // many there were (none when the record passes). A cell that the loading
+    // cannot read ends that record's check with the conversion's message as
+    // its one line.
+    std::size_t CheckNext(std::span<const std::string_view> cells,
+                          const std::function<void(std::string_view line)>& line);
+    // The same, with the lines gathered.
     std::vector<std::string> CheckNext(std::span<const std::string_view> cells);
     // The records checked so far.
     int Checked() const { return checked_; }
@@ -54,5 +59,7 @@ private:
 // A gathered message's lines: each line without its line end, empty lines
 // left out.
 std::vector<std::string> MessageLines(std::string_view message);
+// The same, each handed to `line`; returns how many there were.
+std::size_t ForEachMessageLine(std::string_view message, const std::function<void(std::string_view)>& line);
 
 } // namespace norvalt
