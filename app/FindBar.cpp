@@ -1,5 +1,7 @@
 #include "app/FindBar.h"
 
+#include <algorithm>
+
 #include "app/PageColours.h"
 #include "text/Cp950Finder.h"
 #include "text/Literal.h"

@@ -194,7 +194,8 @@ struct Decimal {
             if (candidate >= 1 && whole / kPowersOfTen[k] == magnitude) {
                 d.digits = std::to_string(candidate);
                 d.exponent = static_cast<int>(d.digits.size()) - 1 - k;
-                d.digits.resize(18, '0');
+                // The zeros after them are left out: rounding and every use
+                // read a digit past the end as a zero.
                 return true;
             }
         }
