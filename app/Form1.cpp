@@ -2,8 +2,11 @@
 
 #include <climits>
 
+#include "app/CheckAll.h"
 #include "app/DocumentLinks.h"
 #include "app/FileMessages.h"
+#include "app/FindBar.h"
+#include "app/PageColours.h"
 #include "app/RecordOrder.h"
 #include "app/Form1Resource.h"
 #include "app/RoundTripReport.h"
@@ -32,11 +35,6 @@ namespace norvalt {
 using namespace literals;
 
 namespace {
-
-const TColor kWindowColor = RGB(236, 240, 200);
-const TColor kGroupColor = RGB(244, 247, 225);
-const TColor kOddRowColor = RGB(155, 136, 149);
-const TColor kEvenRowColor = RGB(178, 163, 174);
 
 TFont NamedFont(const std::string& name, int height, TFontStyles style = 0, TColor color = clWindowText) {
     TFont f;
@@ -70,6 +68,7 @@ TForm1::TForm1()
     SetUpShortCuts();
     history_.OnSortKey = [this](int key) { SetSortKey(key); };
     OnDropFiles = [this](const std::vector<std::filesystem::path>& paths) { OpenFiles(paths); };
+    SetUpFindAndCheck();
 
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this] { FormClose(); };
@@ -165,6 +164,37 @@ void TForm1::SetUpGrid() {
     };
 }
 
+void TForm1::SetUpFindAndCheck() {
+    FindBar = std::make_unique<TFindBar>(*this, DataGrid);
+    CheckAll = std::make_unique<TCheckAll>(
+        DataGrid, std::array<TPanel*, 3>{&Page01.BottomBar, &Page06.BottomBar, &Page11.BottomBar},
+        [this] { return PageControl1.ActivePageIndex(); },
+        [this](int row) {
+            // The row becomes the current row, in a column whose cell holds
+            // text (a double click on an empty cell loads nothing).
+            int col = DataGrid.Col();
+            if (DataGrid.CellView(col, row).empty()) {
+                col = 0;
+                while (col + 1 < DataGrid.ColCount() && DataGrid.CellView(col, row).empty()) {
+                    ++col;
+                }
+            }
+            DataGrid.FocusCell(col, row, true);
+            DataGridDblClick();
+        });
+}
+
+void TForm1::RecordsAltered() {
+    if (CheckAll) {
+        CheckAll->RecordsChanged();
+    }
+}
+
+void TForm1::RecordsChanged() {
+    history_.Finish();
+    RecordsAltered();
+}
+
 void TForm1::FormCreate() {
     Tran11.ClearTran11Fields();
     Tran11.SetIdle();
@@ -213,6 +243,7 @@ bool TForm1::GridHoldsAnyText() const {
 
 void TForm1::RecordWritten(int row) {
     history_.Finish();
+    RecordsAltered();
     DataGrid.MakeRowVisible(row);
 }
 
@@ -227,6 +258,7 @@ void TForm1::ClearGrid() {
     // million records is emptied at once, not row by row.
     DataGrid.DeleteRowsFrom(2);
     ClearFirstRow();
+    RecordsAltered();
 }
 
 void TForm1::ApplyColumnSet(int pageIndex) {
@@ -242,6 +274,7 @@ void TForm1::ApplyColumnSet(int pageIndex) {
         DataGrid.SetCells(c, 1, " ");
     }
     DataGrid.SetDefaultRowHeight(kRowHeight);
+    RecordsAltered();
 }
 
 void TForm1::PageControl1Change() {
@@ -294,6 +327,7 @@ void TForm1::DataGridClipboardEdit() {
         DataGrid.SetRowCount(rows);
     }
     history_.Finish();
+    RecordsAltered();
 }
 
 void TForm1::DataGridDblClick() {
@@ -316,7 +350,12 @@ void TForm1::DataGridDblClick() {
 }
 
 void TForm1::DataGridDrawCell(int col, int row, const TRect& rect, TGridDrawState) {
-    DataGrid.BrushRow(row).SetColor(row % 2 == 1 ? kOddRowColor : kEvenRowColor);
+    const bool odd = row % 2 == 1;
+    if (CheckAll && CheckAll->IsFailed(row)) {
+        DataGrid.BrushRow(row).SetColor(odd ? kFailedOddRowColor : kFailedEvenRowColor);
+    } else {
+        DataGrid.BrushRow(row).SetColor(odd ? kOddRowColor : kEvenRowColor);
+    }
     if (row == 0 && col == SortColumn() && DataGrid.Canvas()) {
         // The sorted column's heading carries a small triangle at its right
         // end: point up for ascending, down for descending.
@@ -507,6 +546,7 @@ bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
     for (int c = 0; c < DataGrid.ColCount(); ++c) {
         frameRow[static_cast<std::size_t>(c)] = DataGrid.Cells(c, firstRow);
     }
+    RecordsAltered();
     GridSink sink(*this, firstRow);
     std::optional<TFileFailure> readFailure;
     TRoundTrip roundTrip(*LayoutOf(type));
@@ -711,12 +751,14 @@ void TForm1::SwitchPage(int step) {
 
 void TForm1::UndoRecords() {
     if (history_.Undo()) {
+        RecordsAltered();
         DataGrid.Invalidate();
     }
 }
 
 void TForm1::RedoRecords() {
     if (history_.Redo()) {
+        RecordsAltered();
         DataGrid.Invalidate();
     }
 }
@@ -805,6 +847,7 @@ void TForm1::SortRecords(int col, bool ascending) {
             }
         }
         history_.Sorted(1, std::move(*order), key, previousKey);
+        RecordsAltered();
     }
     SetSortKey(key);
 }

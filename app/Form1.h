@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "app/PageFrame.h"
@@ -21,6 +22,8 @@
 namespace norvalt {
 
 class TCanvas;
+class TCheckAll;
+class TFindBar;
 
 // The main window: the tab control with one page per record type, the
 // splitter, and the record grid. Controls and handlers bear the names of the
@@ -51,6 +54,10 @@ public:
     TTran01Panel Tran01;
     TTran06Panel Tran06;
     TTran11Panel Tran11;
+
+    // The find bar under the grid, and 全部檢查 on every page.
+    std::unique_ptr<TFindBar> FindBar;
+    std::unique_ptr<TCheckAll> CheckAll;
 
     TButton& LoadBtn_Tran01 = Page01.LoadButton;
     TButton& SaveBtn_Tran01 = Page01.SaveButton;
@@ -84,7 +91,7 @@ public:
     int SelectedRow() const override { return FSelectedRow; }
     TTran11Mode Tran11Mode() const override { return FTran11Mode; }
     void SetTran11Mode(TTran11Mode mode) override { FTran11Mode = mode; }
-    void RecordsChanged() override { history_.Finish(); }
+    void RecordsChanged() override;
     void RecordWritten(int row) override;
     void BeforeRowsChange(int first, int count) override { history_.BeginRows(first, count); }
     void EnterKeyDown(TControl& sender, int& key, TShiftState shift) override {
@@ -177,6 +184,9 @@ private:
     // The folder the save dialog starts in.
     std::filesystem::path SaveFolder() const;
     void SetUpPages();
+    void SetUpFindAndCheck();
+    // The records were imported, added, changed, deleted, pasted or emptied.
+    void RecordsAltered();
     std::filesystem::path openedFile_;
     std::filesystem::path lastFolder_; // of the last file imported or exported
     void SetUpShortCuts();

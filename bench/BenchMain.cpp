@@ -28,8 +28,11 @@
 // undo-sort (undoing it; baseline: the heading sort), undo-delete and
 // redo-delete (a 刪除 in the middle undone and redone; baseline: the 刪除),
 // and undo-history (heap bytes of 1,000 single-record steps; baseline: the
-// history's own estimate).
-// without the clipboard). At the largest size also import-roundtrip (the
+// history's own estimate). Also at 1,000,000 records: find (the find bar
+// looking for a text only the last record holds, from row 1; baseline: the
+// same rows' bytes searched plainly) and checkall (全部檢查 on the Tran01 page
+// until its window is painted; baseline: norvalt-media check of the same
+// file). At the largest size also import-roundtrip (the
 // whole Tran01 import, comparing every line with the line the export would
 // write; baseline: the same import without the comparison) and
 // import-roundtrip-differing (the same where every record differs, so that
@@ -49,9 +52,13 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
+#include "app/CheckAll.h"
+#include "app/CheckAllWindow.h"
+#include "app/FindBar.h"
 #include "app/Form1.h"
 #include "media/MediaFile.h"
 #include "media/RecordLayout.h"
@@ -490,6 +497,75 @@ bool ImportRoundTrip(const std::filesystem::path& dir, std::size_t n, ScriptedDi
     return true;
 }
 
+
+// The find bar looking for a text that only the last record holds, from the
+// first record on, beside a plain search of the same rows' bytes.
+void FindRow(TForm1& form, std::size_t n, const std::function<void(Row)>& report) {
+    TRoseColoredGrid& grid = form.DataGrid;
+    const int last = static_cast<int>(n);
+    const std::string unique = "Z9Q8X7W6V5";
+    const std::string saved = grid.Cells(4, last);
+    grid.SetCells(4, last, unique);
+    const double find = Best(3, [&] {
+        grid.FocusCell(0, 1, true);
+        form.FindBar->Open();
+        form.FindBar->FindEdit.SetText({});
+        const auto t0 = Clock::now();
+        form.FindBar->FindEdit.SetText(unique); // typing searches from the current cell
+        const double seconds = Seconds(t0, Clock::now());
+        if (grid.Row() != last || grid.Col() != 4 || form.FindBar->MatchCount() != 1) {
+            std::fprintf(stderr, "the find went wrong (row %d)\n", grid.Row());
+            return 1e100;
+        }
+        return seconds;
+    });
+    const double plain = Best(3, [&] {
+        const auto t0 = Clock::now();
+        int found = -1;
+        for (int r = 1; r <= last; ++r) {
+            if (grid.Store().RowBytes(r).find(unique) != std::string_view::npos) {
+                found = r;
+            }
+        }
+        const double seconds = Seconds(t0, Clock::now());
+        return found == last ? seconds : 1e100;
+    });
+    report({"find", n, find, "s", plain});
+    form.FindBar->Close();
+    grid.SetCells(4, last, saved);
+}
+
+// 全部檢查 on the imported records until its window is painted, beside the
+// command-line check of the same file.
+void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
+                 const std::function<void(Row)>& report) {
+    // The processor time too: on a busy machine the wall-clock figure tells
+    // little about the work itself.
+    auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    };
+    const double cpu0 = cpu();
+    const auto t0 = Clock::now();
+    form.CheckAll->Button(0).Click();
+    (void)form.CheckAll->Window()->Widget()->grab();
+    const double checkAll = Seconds(t0, Clock::now());
+    const double cpuSeconds = cpu() - cpu0;
+    if (form.CheckAll->Checked() != static_cast<int>(n)) {
+        std::fprintf(stderr, "the check of every record went wrong (%d checked)\n", form.CheckAll->Checked());
+        return;
+    }
+    std::fprintf(stderr, "checkall: %d of %zu records failed, %zu messages; %.3f s of processor time\n",
+                 form.CheckAll->FailedRecords(), n, form.CheckAll->Messages().size(), cpuSeconds);
+    form.CheckAll->Window()->Close();
+    std::ostringstream out, err;
+    const auto c0 = Clock::now();
+    RunMediaTool({"check", file.string()}, out, err);
+    report({"checkall", n, checkAll, "s", Seconds(c0, Clock::now())});
+}
+
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -646,6 +722,8 @@ int main(int argc, char** argv) {
             form.DataGrid.SetSelectedRowHightlight(false);
             report({"paint-gradient", n, paintGradient, "s", paintSmall});
             if (n * 10 > max) { // the largest size
+                FindRow(form, n, report);
+                CheckAllRow(form, n, dir / FileNameOf(TRecordType::Tran01), report);
                 SortAndClipboard(form, n, report);
                 UndoAndHeadingSort(form, dialogs, n, report);
             }

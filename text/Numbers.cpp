@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <string>
 #include <vector>
 
 #include "text/Exception.h"
@@ -62,6 +64,47 @@ bool HasNumberShape(std::string_view s) {
     return i == s.size();
 }
 
+// The powers of ten from 10^0 to 10^18, each exact in a long double.
+constexpr long double kPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+                                        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+
+// A plain decimal (a sign, digits and at most one point; no exponent) of at
+// most 18 digits, read as the whole number of its digits divided by a power
+// of ten. Both are exact in a long double, so the one rounding of the
+// division gives the nearest long double to the text's value: the value the
+// full conversion gives, without its cost. Nothing for any other text.
+std::optional<long double> ReadPlainDecimal(std::string_view s) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    std::uint64_t whole = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (IsDigit(c)) {
+            if (++digits > 18) {
+                return std::nullopt;
+            }
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    const long double magnitude = static_cast<long double>(whole) / kPowersOfTen[decimals];
+    return negative ? -magnitude : magnitude;
+}
+
 locale_t CLocale() {
     static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c;
@@ -115,6 +158,9 @@ struct Decimal {
             return d;
         }
         d.negative = value < 0;
+        if (OfShortDecimal(std::fabs(value), d)) {
+            return d;
+        }
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.17Le", std::fabs(value));
         // buffer: "d.ddddddddddddddddde[+-]xx"
@@ -124,6 +170,36 @@ struct Decimal {
         d.digits.append(s.substr(2, e - 2));
         d.exponent = std::atoi(buffer + e + 1);
         return d;
+    }
+
+    // The digits of a value that is the nearest long double to a whole number
+    // of at most 17 digits times 10^-k (k from 0 to 4), as most amounts,
+    // rates and dates are. Its binary value lies within half a unit of its
+    // last place of that decimal, far closer than half a unit of the 18th
+    // significant digit, so the 18 digits the general conversion rounds it
+    // to are the decimal's own digits followed by zeros.
+    static bool OfShortDecimal(long double magnitude, Decimal& d) {
+        if (!(magnitude < 1e17L)) {
+            return false;
+        }
+        for (int k = 0; k <= 4; ++k) {
+            const long double scaled = magnitude * kPowersOfTen[k];
+            if (!(scaled < 1e17L)) {
+                return false;
+            }
+            // The nearest whole number (a candidate only: the test after it
+            // decides).
+            const auto candidate = static_cast<std::uint64_t>(scaled + 0.5L);
+            const auto whole = static_cast<long double>(candidate);
+            if (candidate >= 1 && whole / kPowersOfTen[k] == magnitude) {
+                d.digits = std::to_string(candidate);
+                d.exponent = static_cast<int>(d.digits.size()) - 1 - k;
+                // The zeros after them are left out: rounding and every use
+                // read a digit past the end as a zero.
+                return true;
+            }
+        }
+        return false;
     }
 
     // Keeps the first `kept` significant digits, rounding half away from zero
@@ -230,6 +306,9 @@ std::optional<long double> ReadNumber(std::string_view text) {
     const std::string_view s = TrimBlanks(text);
     if (!HasNumberShape(s)) {
         return std::nullopt;
+    }
+    if (const auto plain = ReadPlainDecimal(s)) {
+        return plain;
     }
     const std::string copy(s);
     const long double value = strtold_l(copy.c_str(), nullptr, CLocale());

@@ -370,6 +370,21 @@ std::size_t CellStore::GetRow(int row, std::span<std::string_view> out) const {
     return n;
 }
 
+std::string_view CellStore::RowBytes(int row) const {
+    if (row < 0 || row >= RowCount()) {
+        return {};
+    }
+    const Block block = rows_[static_cast<std::size_t>(row)];
+    const std::size_t stored = StoredCells(block);
+    if (stored == 0) {
+        return {};
+    }
+    const std::size_t width = Read16(block + 2);
+    const unsigned char* ends = block + kHeader;
+    const char* data = reinterpret_cast<const char*>(ends + stored * width);
+    return {data, ReadOffset(ends + (stored - 1) * width, width)};
+}
+
 void CellStore::Rebuild(int row, std::size_t count, std::size_t setCol, std::string_view setText) {
     Block& block = rows_[static_cast<std::size_t>(row)];
     // Cells are copied out first: the new block replaces the one they live in.

@@ -52,6 +52,10 @@ public:
     // holds (and the store has); the rest of out is left alone. Returns how
     // many were written.
     std::size_t GetRow(int row, std::span<std::string_view> out) const;
+    // The bytes of a row's stored cells back to back, in column order: the
+    // texts of GetRow joined with nothing between them (for scanning a whole
+    // row at once). Empty for an empty row or one outside the store.
+    std::string_view RowBytes(int row) const;
     // Replaces a whole row: cells[i] goes to column i, columns past the span
     // become empty.
     void SetRow(int row, std::span<const std::string_view> cells);

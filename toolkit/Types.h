@@ -77,6 +77,7 @@ enum TKeyCode : int {
     VK_INSERT = 45,
     VK_DELETE = 46,
     VK_F2 = 113,
+    VK_F3 = 114,
 };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };

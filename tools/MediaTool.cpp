@@ -17,12 +17,7 @@
 #include "text/Cp950.h"
 #include "text/Exception.h"
 #include "tools/Csv.h"
-#include "validation/Tran01Check.h"
-#include "validation/Tran01FieldRecord.h"
-#include "validation/Tran06Check.h"
-#include "validation/Tran06FieldRecord.h"
-#include "validation/Tran11Check.h"
-#include "validation/Tran11Fields.h"
+#include "validation/RecordSweep.h"
 
 namespace norvalt {
 
@@ -692,14 +687,13 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
     return kOk;
 }
 
-// The records before the one being checked, as grid rows from 1.
-class EarlierRecords final : public IRecordRows {
+// A file's records as grid rows from 1.
+class StoredRows final : public IRecordRows {
 public:
-    explicit EarlierRecords(const std::vector<std::vector<std::string>>& records) : records_(records) {}
-    void SetCount(std::size_t n) { count_ = n; }
-    int RowCount() const override { return static_cast<int>(count_) + 1; }
+    explicit StoredRows(const std::vector<std::vector<std::string>>& records) : records_(records) {}
+    int RowCount() const override { return static_cast<int>(records_.size()) + 1; }
     std::string_view Cell(int col, int row) const override {
-        if (row < 1 || static_cast<std::size_t>(row) > count_) {
+        if (row < 1 || static_cast<std::size_t>(row) > records_.size()) {
             return {};
         }
         const auto& record = records_[static_cast<std::size_t>(row - 1)];
@@ -710,28 +704,7 @@ public:
 
 private:
     const std::vector<std::vector<std::string>>& records_;
-    std::size_t count_ = 0;
 };
-
-// The gathered message of adding a record as a double click would load it
-// into its page's panel, against the records before it; empty when it
-// passes. Raises EConvertError when the loading does.
-std::string CheckMessage(TRecordType type, std::span<const std::string_view> cells,
-                         const IRecordRows& earlier) {
-    if (type == TRecordType::Tran11) {
-        TTran11FieldRecord fields;
-        LoadTran11Row(cells, fields);
-        return CheckTran11Record(fields.CheckInput()).message;
-    }
-    if (PageOf(type) == PageOf(TRecordType::Tran06)) {
-        TTran06FieldRecord fields;
-        LoadTran06Row(cells, fields);
-        return CheckTran06Record(fields.CheckInput(TCheckMode::Adding), earlier).message;
-    }
-    TTran01FieldRecord fields;
-    LoadTran01Row(cells, fields);
-    return CheckTran01Record(fields.CheckInput(TCheckMode::Adding), earlier).message;
-}
 
 int Check(const Context& ctx, const std::string& file) {
     TStoredRecords stored(ctx, file);
@@ -740,32 +713,17 @@ int Check(const Context& ctx, const std::string& file) {
     if (status == kFailed) {
         return status;
     }
-    EarlierRecords earlier(stored.records);
+    const StoredRows rows(stored.records);
+    TRecordSweep sweep(stored.Type(), rows);
+    std::vector<std::string_view> views;
     for (std::size_t r = 0; r < stored.records.size(); ++r) {
         const auto& cells = stored.records[r];
-        earlier.SetCount(r);
-        std::vector<std::string_view> views(cells.begin(), cells.end());
-        std::string message;
-        try {
-            message = CheckMessage(stored.Type(), views, earlier);
-        } catch (const EConvertError& e) {
-            ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(e.Message()) << "\n";
+        views.assign(cells.begin(), cells.end());
+        const std::size_t failed = sweep.CheckNext(views, [&](std::string_view line) {
+            ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(line) << "\n";
+        });
+        if (failed > 0) {
             status = kSkipped;
-            continue;
-        }
-        if (message.empty()) {
-            continue;
-        }
-        status = kSkipped;
-        std::istringstream lines(message);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            if (!line.empty()) {
-                ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(line) << "\n";
-            }
         }
     }
     return status;

@@ -59,15 +59,18 @@ std::int64_t SeqKey(std::string_view text) {
     return StrToIntDef(text, 0);
 }
 
-int FindSeqRow(const IRecordRows& rows, std::string_view sequence) {
-    const std::int64_t key = SeqKey(sequence);
-    for (int row = 1; row < rows.RowCount(); ++row) {
-        const std::string_view cell = rows.Cell(2, row);
+int IRecordRows::FindSeqKeyRow(std::int64_t key) const {
+    for (int row = 1; row < RowCount(); ++row) {
+        const std::string_view cell = Cell(2, row);
         if (!cell.empty() && SeqKey(cell) == key) {
             return row;
         }
     }
     return -1;
+}
+
+int FindSeqRow(const IRecordRows& rows, std::string_view sequence) {
+    return rows.FindSeqKeyRow(SeqKey(sequence));
 }
 
 void CheckSequence(std::string_view sequence, const IRecordRows& rows, TMessageList& messages) {

@@ -7,12 +7,14 @@
 namespace norvalt {
 
 void TTran01FieldRecord::Clear() {
-    texts_.clear();
+    for (std::string& text : texts_) {
+        text.clear();
+    }
     dealType_ = dtOutright; // 清空 shows 買賣斷
 }
 
 void TTran01FieldRecord::SetAmountText(TTran01Field field, const std::string& text) {
-    texts_[field] = AmountEditText(ReadAmount(text));
+    At(field) = AmountEditText(ReadAmount(text));
 }
 
 bool TTran01FieldRecord::SelectItem(TTran01List list, const std::string& text) {
@@ -33,16 +35,14 @@ void TTran01FieldRecord::DealTypeChanged() {
     const TTran01CategoryDefaults d =
         Tran01CategoryDefaults(dealType_ >= 0 ? items[static_cast<std::size_t>(dealType_)] : std::string());
     for (TTran01Field rate : {TTran01Field::HighRate, TTran01Field::LowRate, TTran01Field::AverageRate}) {
-        texts_[rate] = d.rateText;
+        At(rate) = d.rateText;
     }
-    texts_[TTran01Field::BuyBalance] = d.balanceText;
-    texts_[TTran01Field::SellBalance] = d.balanceText;
+    At(TTran01Field::BuyBalance) = d.balanceText;
+    At(TTran01Field::SellBalance) = d.balanceText;
 }
 
 const std::string& TTran01FieldRecord::Text(TTran01Field field) const {
-    static const std::string empty;
-    const auto it = texts_.find(field);
-    return it == texts_.end() ? empty : it->second;
+    return texts_[static_cast<std::size_t>(field)];
 }
 
 TTran01CheckInput TTran01FieldRecord::CheckInput(TCheckMode mode) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <array>
 #include <string>
 
 #include "validation/Tran01Check.h"
@@ -15,7 +15,7 @@ public:
     TTran01FieldRecord() { Clear(); }
 
     void Clear() override;
-    void SetText(TTran01Field field, const std::string& text) override { texts_[field] = text; }
+    void SetText(TTran01Field field, const std::string& text) override { At(field) = text; }
     // As the amount control: the text read as an amount, kept as its edit text.
     void SetAmountText(TTran01Field field, const std::string& text) override;
     bool SelectItem(TTran01List list, const std::string& text) override;
@@ -27,7 +27,9 @@ public:
     TTran01CheckInput CheckInput(TCheckMode mode) const;
 
 private:
-    std::map<TTran01Field, std::string> texts_;
+    std::string& At(TTran01Field field) { return texts_[static_cast<std::size_t>(field)]; }
+    // By field; an empty text for a field never set.
+    std::array<std::string, static_cast<std::size_t>(TTran01Field::SellBalance) + 1> texts_;
     int dealType_ = dtNone;
 };
 

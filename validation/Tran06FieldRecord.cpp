@@ -7,7 +7,7 @@
 namespace norvalt {
 
 void TTran06FieldRecord::SetAmountText(TTran06Field field, const std::string& text) {
-    texts_[field] = AmountEditText(ReadAmount(text));
+    texts_[static_cast<std::size_t>(field)] = AmountEditText(ReadAmount(text));
 }
 
 bool TTran06FieldRecord::SelectItem(TTran06List list, const std::string& text) {
@@ -16,9 +16,7 @@ bool TTran06FieldRecord::SelectItem(TTran06List list, const std::string& text) {
 }
 
 const std::string& TTran06FieldRecord::Text(TTran06Field field) const {
-    static const std::string empty;
-    const auto it = texts_.find(field);
-    return it == texts_.end() ? empty : it->second;
+    return texts_[static_cast<std::size_t>(field)];
 }
 
 TTran06CheckInput TTran06FieldRecord::CheckInput(TCheckMode mode) const {

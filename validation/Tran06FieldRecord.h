@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <array>
 #include <string>
 
 #include "validation/Tran06Check.h"
@@ -15,8 +15,14 @@ class TTran06FieldRecord final : public ITran06Fields {
 public:
     TTran06FieldRecord() { Clear(); }
 
-    void Clear() override { texts_.clear(); }
-    void SetText(TTran06Field field, const std::string& text) override { texts_[field] = text; }
+    void Clear() override {
+        for (std::string& text : texts_) {
+            text.clear();
+        }
+    }
+    void SetText(TTran06Field field, const std::string& text) override {
+        texts_[static_cast<std::size_t>(field)] = text;
+    }
     // As the amount control: the text read as an amount, kept as its edit text.
     void SetAmountText(TTran06Field field, const std::string& text) override;
     bool SelectItem(TTran06List list, const std::string& text) override;
@@ -26,7 +32,8 @@ public:
     TTran06CheckInput CheckInput(TCheckMode mode) const;
 
 private:
-    std::map<TTran06Field, std::string> texts_;
+    // By field; an empty text for a field never set.
+    std::array<std::string, static_cast<std::size_t>(TTran06Field::PartnerAccount) + 1> texts_;
 };
 
 } // namespace norvalt

@@ -59,15 +59,17 @@ const std::vector<std::string>& Tran11DealTypes() {
 }
 
 void TTran11FieldRecord::Clear() {
-    texts_.clear();
+    for (std::string& text : texts_) {
+        text.clear();
+    }
     dealType_ = t11None;
 }
 
 void TTran11FieldRecord::SetText(TTran11Field field, const std::string& text) {
     if (field == TTran11Field::FaceAmount || field == TTran11Field::Amount) {
-        texts_[field] = AmountEditText(ReadAmount(text));
+        texts_[static_cast<std::size_t>(field)] = AmountEditText(ReadAmount(text));
     } else {
-        texts_[field] = text;
+        texts_[static_cast<std::size_t>(field)] = text;
     }
 }
 
@@ -76,9 +78,7 @@ void TTran11FieldRecord::SetDealType(int position) {
 }
 
 const std::string& TTran11FieldRecord::Text(TTran11Field field) const {
-    static const std::string empty;
-    const auto it = texts_.find(field);
-    return it == texts_.end() ? empty : it->second;
+    return texts_[static_cast<std::size_t>(field)];
 }
 
 TTran11CheckInput TTran11FieldRecord::CheckInput() const {

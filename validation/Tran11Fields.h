@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,7 +55,8 @@ public:
     TTran11CheckInput CheckInput() const;
 
 private:
-    std::map<TTran11Field, std::string> texts_;
+    // By field; an empty text for a field never set.
+    std::array<std::string, static_cast<std::size_t>(TTran11Field::Rate) + 1> texts_;
     int dealType_ = t11None;
 };
 

@@ -1,13 +1,17 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
 //   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|
-//    roundtrip|inplace-editor]
+//    roundtrip|inplace-editor|find|checkall]
 //   loaded: examples/tran01 imported and its third record double-clicked;
 //   tran06-loaded: examples/tran06e imported and its fourth record double-clicked;
 //   sorted: examples/tran01 imported, its second record double-clicked, then
 //   sorted by 總成交金額 descending with two clicks on the heading.
 //   gallery: not the window but the record grid's painting (GridGallery.h);
 //   inplace-editor: not the window but the grid's in-place editor (EditorGallery.h).
+//   find: examples/tran01 imported, the find bar open on its second match of
+//   "a10" with the case ignored;
+//   checkall: examples/tran01 imported with three records spoiled, 全部檢查
+//   run: the window with the check's window drawn over its lower right part;
 //   roundtrip: examples/tran01 with a few fields changed so that the export
 //   would not write them back, imported; the picture is the window with the
 //   program's own (Qt) box about it in the middle.
@@ -22,6 +26,9 @@
 #include "GridGallery.h"
 #include "TestFiles.h"
 #include "UiDriver.h"
+#include "app/CheckAll.h"
+#include "app/CheckAllWindow.h"
+#include "app/FindBar.h"
 #include "app/Form1.h"
 #include "text/Cp950.h"
 #include "toolkit/Application.h"
@@ -88,7 +95,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
                              "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip|"
-                             "inplace-editor]\n");
+                             "inplace-editor|find|checkall]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -192,11 +199,38 @@ int main(int argc, char** argv) {
         test::Settle();
         test::Click(test::InputWidget(form.DataGrid), heading.Left + 5, heading.Top + 5);
         std::fprintf(stderr, "FEditRow: %d\n", form.FEditRow);
+    } else if (scenario == "find" || scenario == "checkall") {
+        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+        form.LoadBtn_Tran01.Click();
+        form.DataGrid.SetFocus();
+        if (scenario == "find") {
+            form.FindBar->Open();
+            test::TypeText(form.FindBar->FindEdit, "a10");
+            form.FindBar->IgnoreCaseBox.SetChecked(true);
+            form.FindBar->FindNext();
+        } else {
+            // A repeated 成交序號, a bad date and a five-decimal rate.
+            form.DataGrid.SetCells(2, 4, form.DataGrid.Cells(2, 1));
+            form.DataGrid.SetCells(1, 2, "1101301");
+            form.DataGrid.SetCells(9, 6, "1.23456");
+            form.CheckAll->Button(0).Click();
+        }
     }
     test::Settle();
     (void)test::Grab(form.Widget());
     test::Settle();
-    const QImage image = test::Grab(form.Widget());
+    QImage image = test::Grab(form.Widget());
+    if (scenario == "checkall" && form.CheckAll->Window()) {
+        // The check's window is a window of its own: drawn over the main
+        // window's lower right part, as it would float there.
+        TCheckAllWindow& window = *form.CheckAll->Window();
+        test::Settle();
+        const QImage over = test::Grab(window.Widget());
+        QPainter painter(&image);
+        const QPoint at(image.width() - over.width() - 40, image.height() - over.height() - 40);
+        painter.fillRect(QRect(at - QPoint(1, 1), over.size() + QSize(2, 2)), Qt::black);
+        painter.drawImage(at, over);
+    }
     if (!image.save(QString::fromStdString(out))) {
         std::fprintf(stderr, "cannot write %s\n", out.c_str());
         return 1;

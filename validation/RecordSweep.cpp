@@ -1,0 +1,83 @@
+#include "validation/RecordSweep.h"
+
+#include "text/Exception.h"
+#include "validation/CommonChecks.h"
+#include "validation/Tran01Check.h"
+#include "validation/Tran06Check.h"
+#include "validation/Tran11Check.h"
+
+namespace norvalt {
+
+TRecordSweep::TRecordSweep(TRecordType type, const IRecordRows& records) : type_(type), records_(records) {}
+
+std::string_view TRecordSweep::Cell(int col, int row) const {
+    return row >= 1 && row <= checked_ ? records_.Cell(col, row) : std::string_view();
+}
+
+int TRecordSweep::FindSeqKeyRow(std::int64_t key) const {
+    const auto it = firstRowOfKey_.find(key);
+    return it == firstRowOfKey_.end() ? -1 : it->second;
+}
+
+std::string TRecordSweep::CheckMessage(std::span<const std::string_view> cells) {
+    if (type_ == TRecordType::Tran11) {
+        LoadTran11Row(cells, tran11_);
+        return CheckTran11Record(tran11_.CheckInput()).message;
+    }
+    if (PageOf(type_) == PageOf(TRecordType::Tran06)) {
+        LoadTran06Row(cells, tran06_);
+        return CheckTran06Record(tran06_.CheckInput(TCheckMode::Adding), *this).message;
+    }
+    LoadTran01Row(cells, tran01_);
+    return CheckTran01Record(tran01_.CheckInput(TCheckMode::Adding), *this).message;
+}
+
+std::size_t TRecordSweep::CheckNext(std::span<const std::string_view> cells,
+                                    const std::function<void(std::string_view)>& line) {
+    std::size_t lines = 0;
+    try {
+        lines = ForEachMessageLine(CheckMessage(cells), line);
+    } catch (const EConvertError& e) {
+        line(e.Message());
+        lines = 1;
+    }
+    ++checked_;
+    // The record is one of the records before the next, whatever its check
+    // found: the duplicate search of the next sees it as the grid would.
+    // (Tran11 records have no sequence number to repeat.)
+    if (type_ != TRecordType::Tran11 && cells.size() > 2 && !cells[2].empty()) {
+        firstRowOfKey_.emplace(SeqKey(cells[2]), checked_);
+    }
+    return lines;
+}
+
+std::vector<std::string> TRecordSweep::CheckNext(std::span<const std::string_view> cells) {
+    std::vector<std::string> lines;
+    CheckNext(cells, [&lines](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+std::size_t ForEachMessageLine(std::string_view message, const std::function<void(std::string_view)>& line) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (start < message.size()) {
+        std::size_t end = message.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            end = message.size();
+        }
+        if (end > start) {
+            line(message.substr(start, end - start));
+            ++count;
+        }
+        start = end + 1;
+    }
+    return count;
+}
+
+std::vector<std::string> MessageLines(std::string_view message) {
+    std::vector<std::string> lines;
+    ForEachMessageLine(message, [&lines](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+} // namespace norvalt

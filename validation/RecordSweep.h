@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "media/RecordType.h"
+#include "validation/RecordRows.h"
+#include "validation/Tran01FieldRecord.h"
+#include "validation/Tran06FieldRecord.h"
+#include "validation/Tran11Fields.h"
+
+namespace norvalt {
+
+// Checks records one after another, each as adding it on its page's panel
+// would after a double click had loaded it there: a Tran01 or Tran06 record
+// against the records before it. The sequence keys of the records checked
+// are kept indexed, so that the duplicate search of a million records takes
+// one pass rather than one pass per record.
+class TRecordSweep final : private IRecordRows {
+public:
+    // records: the records being checked as grid rows from 1 (a grid, or a
+    // file's records in that form); the check of row r sees rows 1 to r - 1.
+    TRecordSweep(TRecordType type, const IRecordRows& records);
+
+    // Checks the next record (row 1 first), whose cells are given, and hands
+    // each failed check's line to `line`, in the check's order; returns how
+    // many there were (none when the record passes). A cell that the loading
+    // cannot read ends that record's check with the conversion's message as
+    // its one line.
+    std::size_t CheckNext(std::span<const std::string_view> cells,
+                          const std::function<void(std::string_view line)>& line);
+    // The same, with the lines gathered.
+    std::vector<std::string> CheckNext(std::span<const std::string_view> cells);
+    // The records checked so far.
+    int Checked() const { return checked_; }
+
+private:
+    // The records before the one being checked.
+    int RowCount() const override { return checked_ + 1; }
+    std::string_view Cell(int col, int row) const override;
+    int FindSeqKeyRow(std::int64_t key) const override;
+    std::string CheckMessage(std::span<const std::string_view> cells);
+
+    TRecordType type_;
+    const IRecordRows& records_;
+    int checked_ = 0;
+    std::unordered_map<std::int64_t, int> firstRowOfKey_;
+    // Loaded afresh for every record.
+    TTran01FieldRecord tran01_;
+    TTran06FieldRecord tran06_;
+    TTran11FieldRecord tran11_;
+};
+
+// A gathered message's lines: each line without its line end, empty lines
+// left out.
+std::vector<std::string> MessageLines(std::string_view message);
+// The same, each handed to `line`; returns how many there were.
+std::size_t ForEachMessageLine(std::string_view message, const std::function<void(std::string_view)>& line);
+
+} // namespace norvalt
