@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "media/FileFailure.h"
+
 namespace norvalt {
 
 // Splits a file's bytes into lines at CR LF, a lone LF or a lone CR. A
@@ -92,14 +94,6 @@ template <typename OnLine> void TLineSplitter::Finish(OnLine&& onLine) {
     carryOpen_ = false;
     skipLf_ = false;
 }
-
-// Why a file could not be read or written.
-enum class TFileError { NotFound, NoPermission, IsFolder, NotRegular, NoSpace, Other };
-
-struct TFileFailure {
-    TFileError error;
-    std::string detail; // the system's own words, for the curious
-};
 
 // The whole file's bytes, or the reason it cannot be read.
 struct TReadResult {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <vector>
 
 #include "text/Exception.h"
+#include "text/SystemNumber.h"
 
 namespace norvalt {
 namespace {
@@ -60,11 +60,6 @@ bool HasNumberShape(std::string_view s) {
         }
     }
     return i == s.size();
-}
-
-locale_t CLocale() {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
 }
 
 template <typename Int> std::optional<Int> ReadWhole(std::string_view text) {
@@ -232,7 +227,7 @@ std::optional<long double> ReadNumber(std::string_view text) {
         return std::nullopt;
     }
     const std::string copy(s);
-    const long double value = strtold_l(copy.c_str(), nullptr, CLocale());
+    const long double value = SystemReadLongDouble(copy);
     if (!std::isfinite(value)) {
         return std::nullopt;
     }
