@@ -98,14 +98,18 @@ std::optional<TFileFailure> TAtomicFile::Open(const std::filesystem::path& path)
         exists = true;
         const DWORD type = ::GetFileType(probe);
         BY_HANDLE_FILE_INFORMATION info{};
-        const bool folder = ::GetFileInformationByHandle(probe, &info) &&
-                            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        const bool known = ::GetFileInformationByHandle(probe, &info);
         ::CloseHandle(probe);
-        if (folder) {
+        if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
             return FailureOfSystemError(ERROR_DIRECTORY);
         }
         if (type != FILE_TYPE_DISK) {
             return TFileFailure{TFileError::Other, "not a regular file"};
+        }
+        // A read-only file is not replaced, as Windows itself refuses to
+        // rename a file over it (and as other programs on Windows keep it).
+        if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+            return FailureOfSystemError(ERROR_ACCESS_DENIED);
         }
     } else {
         const DWORD err = ::GetLastError();

@@ -64,12 +64,12 @@ TEST_F(TempDir, AWriterGivenUpLeavesOnlyTheTarget) {
 
 // Names in Chinese, as a dealer's folders have them, are read and written.
 TEST_F(TempDir, NamesInChineseAreReadAndWritten) {
-    const auto folder = dir / std::filesystem::path(L"\u5831\u8868");
-    std::filesystem::create_directory(folder);
-    const auto target = folder / "tran01";
+    const auto chinese = dir / std::filesystem::path(L"\u5831\u8868");
+    std::filesystem::create_directory(chinese);
+    const auto target = chinese / "tran01";
     EXPECT_FALSE(WriteLinesAtomically(target, {"a"}));
     EXPECT_EQ(ReadWholeFile(target).bytes, "a\r\n");
-    EXPECT_EQ(Entries(folder), 1);
+    EXPECT_EQ(Entries(chinese), 1);
 }
 
 } // namespace
