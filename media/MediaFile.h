@@ -115,7 +115,9 @@ std::optional<TFileFailure> ReadFileInPieces(const std::filesystem::path& path,
 // (keeping its inode, owner and permission bits); then the target is left as
 // it was until the first piece is handed over, and a failure after that
 // leaves it part-written. Whatever is not committed is discarded when the
-// writer ends.
+// writer ends. The system's side is TAtomicFile (media/AtomicFile.h); on
+// Windows a read-only target is refused, and a replaced file gets the
+// folder's permissions.
 class TAtomicFileWriter {
 public:
     enum class TMode { Replace, InPlace };
