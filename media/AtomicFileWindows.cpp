@@ -92,8 +92,9 @@ std::optional<TFileFailure> TAtomicFile::Open(const std::filesystem::path& path)
     // What the target is: a folder, a device or pipe (NUL, CON, COM1), a file,
     // or nothing yet.
     bool exists = false;
-    const HANDLE probe = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE probe =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
         exists = true;
         const DWORD type = ::GetFileType(probe);

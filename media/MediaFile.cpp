@@ -162,9 +162,9 @@ std::optional<TFileFailure> WriteBytesAtomically(const std::filesystem::path& pa
 struct TAtomicFileWriter::State {
     TAtomicFile file; // declared before the writer, which ends first
     bool opened = false;
-    std::optional<TPieceWriter> writer;   // started with the first piece
+    std::optional<TPieceWriter> writer;  // started with the first piece
     std::optional<TFileFailure> failure; // of a step before the writes
-    bool done = false;                    // committed or discarded
+    bool done = false;                   // committed or discarded
 
     // In place, the old bytes go just before the first new ones.
     bool BeginWriting() {
@@ -228,7 +228,9 @@ std::optional<TFileFailure> TAtomicFileWriter::Commit() {
         return TFileFailure{TFileError::Other, "the file was not opened"};
     }
     s.BeginWriting(); // an empty file written in place
-    std::optional<TFileFailure> failure = s.failure ? s.failure : s.writer ? s.writer->Finish() : std::nullopt;
+    std::optional<TFileFailure> failure = s.failure  ? s.failure
+                                          : s.writer ? s.writer->Finish()
+                                                     : std::nullopt;
     s.writer.reset();
     if (failure) {
         s.Abandon();

@@ -19,7 +19,8 @@ bool ToWide(UINT codePage, std::string_view in, std::wstring& wide) {
         return false;
     }
     wide.resize(static_cast<std::size_t>(size));
-    return ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in.data(), inSize, wide.data(), size) == size;
+    return ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in.data(), inSize, wide.data(), size) ==
+           size;
 }
 
 // UTF-16 to the code page, appended to out; false when a character has no
@@ -29,7 +30,8 @@ bool FromWide(UINT codePage, const std::wstring& wide, std::string& out) {
     const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultOut = codePage == CP_UTF8 ? nullptr : &usedDefault;
-    const int size = ::WideCharToMultiByte(codePage, flags, wide.data(), inSize, nullptr, 0, nullptr, usedDefaultOut);
+    const int size =
+        ::WideCharToMultiByte(codePage, flags, wide.data(), inSize, nullptr, 0, nullptr, usedDefaultOut);
     if (size <= 0 || usedDefault) {
         return false;
     }

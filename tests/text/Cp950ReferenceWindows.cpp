@@ -8,8 +8,8 @@ namespace {
 // The UTF-8 of the bytes, or false when the system refuses them.
 bool Decode(std::string_view bytes, std::string& out) {
     wchar_t wide[4];
-    const int n = ::MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                        wide, 4);
+    const int n = ::MultiByteToWideChar(950, MB_ERR_INVALID_CHARS, bytes.data(),
+                                        static_cast<int>(bytes.size()), wide, 4);
     if (n <= 0) {
         return false;
     }
