@@ -2,8 +2,13 @@
 # sanitizer switch, so that libraries, tests, tools and the program agree.
 
 function(norvalt_target_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
-                                           -Wnon-virtual-dtor -Wold-style-cast)
+  if(MSVC)
+    # The sources are UTF-8 (Chinese texts among them).
+    target_compile_options(${target} PRIVATE /W4 /utf-8 /permissive-)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+                                             -Wnon-virtual-dtor -Wold-style-cast)
+  endif()
   if(NORVALT_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined
                                              -fno-sanitize-recover=all -fno-omit-frame-pointer)

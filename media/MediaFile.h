@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "media/FileFailure.h"
+
 namespace norvalt {
 
 // Splits a file's bytes into lines at CR LF, a lone LF or a lone CR. A
@@ -93,14 +95,6 @@ template <typename OnLine> void TLineSplitter::Finish(OnLine&& onLine) {
     skipLf_ = false;
 }
 
-// Why a file could not be read or written.
-enum class TFileError { NotFound, NoPermission, IsFolder, NotRegular, NoSpace, Other };
-
-struct TFileFailure {
-    TFileError error;
-    std::string detail; // the system's own words, for the curious
-};
-
 // The whole file's bytes, or the reason it cannot be read.
 struct TReadResult {
     std::string bytes;
@@ -121,7 +115,9 @@ std::optional<TFileFailure> ReadFileInPieces(const std::filesystem::path& path,
 // (keeping its inode, owner and permission bits); then the target is left as
 // it was until the first piece is handed over, and a failure after that
 // leaves it part-written. Whatever is not committed is discarded when the
-// writer ends.
+// writer ends. The system's side is TAtomicFile (media/AtomicFile.h); on
+// Windows a read-only target is refused, and a replaced file gets the
+// folder's permissions.
 class TAtomicFileWriter {
 public:
     enum class TMode { Replace, InPlace };

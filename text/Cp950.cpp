@@ -3,69 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <iconv.h>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <vector>
 
 #include "text/Exception.h"
+#include "text/SystemCp950.h"
 
 namespace norvalt {
 namespace {
-
-// One open converter per direction and thread; opening iconv is far more
-// expensive than a conversion, and the grid converts every painted cell.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-        }
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    enum class Stop { Done, Invalid, Incomplete };
-
-    // Converts as much of *in as it can, appending to out; advances *in.
-    Stop Run(std::string_view* in, std::string* out) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in->data());
-        std::size_t srcLeft = in->size();
-        char buffer[1024];
-        while (srcLeft > 0) {
-            char* dst = buffer;
-            std::size_t dstLeft = sizeof buffer;
-            std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            int err = errno;
-            out->append(buffer, static_cast<std::size_t>(dst - buffer));
-            if (rc == static_cast<std::size_t>(-1) && err != E2BIG) {
-                *in = std::string_view(src, srcLeft);
-                return err == EINVAL ? Stop::Incomplete : Stop::Invalid;
-            }
-        }
-        *in = std::string_view(src, 0);
-        return Stop::Done;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-Converter& ToCp950() {
-    thread_local Converter c("CP950", "UTF-8");
-    return c;
-}
-
-Converter& FromCp950() {
-    thread_local Converter c("UTF-8", "CP950");
-    return c;
-}
 
 // The decoding of CP950 by table: what the converter makes of every single
 // byte and of every lead byte with every second byte, asked of the converter
@@ -101,16 +49,15 @@ private:
         asciiIsItself_ = true;
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
-            std::string_view in(&byte, 1);
             std::string out;
-            switch (FromCp950().Run(&in, &out)) {
-            case Converter::Stop::Done:
+            switch (SystemCp950ToUtf8(std::string_view(&byte, 1), out)) {
+            case TConversionStop::Done:
                 single_[static_cast<std::size_t>(b)] = Make(out);
                 break;
-            case Converter::Stop::Incomplete:
+            case TConversionStop::Incomplete:
                 lead_[static_cast<std::size_t>(b)] = true;
                 break;
-            case Converter::Stop::Invalid:
+            case TConversionStop::Invalid:
                 break;
             }
             if (b < 0x80 && out != std::string_view(&byte, 1)) {
@@ -136,9 +83,8 @@ private:
         auto row = std::make_unique<Row>();
         for (int t = 0; t < 256; ++t) {
             const char bytes[2] = {static_cast<char>(lead), static_cast<char>(t)};
-            std::string_view in(bytes, 2);
             std::string out;
-            if (FromCp950().Run(&in, &out) == Converter::Stop::Done && !out.empty()) {
+            if (SystemCp950ToUtf8(std::string_view(bytes, 2), out) == TConversionStop::Done && !out.empty()) {
                 (*row)[static_cast<std::size_t>(t)] = Make(out);
             }
         }
@@ -172,7 +118,7 @@ namespace {
 std::optional<std::string> ConvertToCp950(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    if (ToCp950().Run(&utf8, &out) != Converter::Stop::Done) {
+    if (SystemUtf8ToCp950(utf8, out) != TConversionStop::Done) {
         return std::nullopt;
     }
     return out;

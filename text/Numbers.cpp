@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <string>
 #include <vector>
 
 #include "text/Exception.h"
+#include "text/SystemNumber.h"
 
 namespace norvalt {
 namespace {
@@ -103,11 +103,6 @@ std::optional<long double> ReadPlainDecimal(std::string_view s) {
     }
     const long double magnitude = static_cast<long double>(whole) / kPowersOfTen[decimals];
     return negative ? -magnitude : magnitude;
-}
-
-locale_t CLocale() {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
 }
 
 template <typename Int> std::optional<Int> ReadWhole(std::string_view text) {
@@ -311,7 +306,7 @@ std::optional<long double> ReadNumber(std::string_view text) {
         return plain;
     }
     const std::string copy(s);
-    const long double value = strtold_l(copy.c_str(), nullptr, CLocale());
+    const long double value = SystemReadLongDouble(copy);
     if (!std::isfinite(value)) {
         return std::nullopt;
     }

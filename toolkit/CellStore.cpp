@@ -9,7 +9,6 @@
 #include <new>
 #include <stop_token>
 #include <string>
-#include <sys/mman.h>
 #include <thread>
 
 namespace norvalt {
@@ -60,36 +59,11 @@ constexpr std::size_t kChunk = 4u << 20;
 
 } // namespace
 
-// ---- big pages ----------------------------------------------------------------
-
-void* detail::MapBigPages(std::size_t bytes) {
-    bytes = (bytes + kBigPage - 1) / kBigPage * kBigPage;
-    void* raw = ::mmap(nullptr, bytes + kBigPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kBigPage - 1) & ~(kBigPage - 1);
-    if (aligned > start) {
-        ::munmap(raw, aligned - start);
-    }
-    if (const std::uintptr_t tail = start + bytes + kBigPage - (aligned + bytes); tail > 0) {
-        ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    }
-    void* base = reinterpret_cast<void*>(aligned);
-    ::madvise(base, bytes, MADV_HUGEPAGE);
-    return base;
-}
-
-void detail::UnmapBigPages(void* p, std::size_t bytes) {
-    ::munmap(p, (bytes + kBigPage - 1) / kBigPage * kBigPage);
-}
-
 // ---- the arena ----------------------------------------------------------------
 
 // Faults in a reserved region in big-page steps on its own thread, staying a
 // little ahead of the arena's use: the pages are populated without being
-// written (MADV_POPULATE_WRITE), so the helper never touches a byte the
+// written (PopulatePages), so the helper never touches a byte the
 // arena's owner writes.
 class CellStore::Arena::Warmer {
 public:
@@ -119,7 +93,6 @@ public:
 
 private:
     void Run(std::stop_token stop, unsigned char* begin, std::size_t size) {
-#ifdef MADV_POPULATE_WRITE
         std::size_t done = 0;
         while (done < size) {
             {
@@ -129,16 +102,11 @@ private:
                 }
             }
             const std::size_t step = std::min(kStep, size - done);
-            if (::madvise(begin + done, step, MADV_POPULATE_WRITE) != 0) {
-                return; // an older kernel: the pages fault in on use instead
+            if (!detail::PopulatePages(begin + done, step)) {
+                return; // the pages fault in on use instead
             }
             done += step;
         }
-#else
-        (void)stop;
-        (void)begin;
-        (void)size;
-#endif
     }
 
     std::mutex mutex_;
@@ -150,7 +118,7 @@ private:
 CellStore::Arena::~Arena() {
     warmer_.reset();
     for (const auto& [base, size] : chunks_) {
-        ::munmap(base, size);
+        detail::UnmapBigPages(base, size);
     }
 }
 

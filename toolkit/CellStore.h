@@ -7,15 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/BigPages.h"
+
 namespace norvalt {
 
 namespace detail {
-// Memory for large tables in big pages (2 MB aligned, asked for as such):
-// a fresh page costs a fault, and a big page is one fault instead of 512.
-void* MapBigPages(std::size_t bytes);
-void UnmapBigPages(void* p, std::size_t bytes);
-constexpr std::size_t kBigPage = 2u << 20;
-
 // An allocator that takes tables of a big page or more from MapBigPages.
 template <typename T> struct BigPageAllocator {
     using value_type = T;

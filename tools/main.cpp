@@ -1,8 +1,10 @@
 #include <iostream>
 
+#include "tools/Console.h"
 #include "tools/MediaTool.h"
 
 int main(int argc, char** argv) {
+    norvalt::PrepareConsoleForUtf8();
     // Messages are many for a damaged file: standard error is written in
     // large pieces, not one system call for every part of every message.
     std::ios::sync_with_stdio(false);

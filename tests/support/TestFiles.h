@@ -7,10 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <linux/capability.h>
 #include <string>
-#include <sys/syscall.h>
+#ifdef _WIN32
+#include <random>
+#else
 #include <unistd.h>
+#endif
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 namespace norvalt::test {
 
@@ -58,8 +64,15 @@ inline std::string Tran06Line(const TTran06LineParts& p = {}) {
 class TempFolder {
 public:
     TempFolder() {
+#ifdef _WIN32
+        std::random_device random;
+        do {
+            dir_ = std::filesystem::temp_directory_path() / ("norvalt-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(dir_));
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "norvalt-test-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
+#endif
     }
     ~TempFolder() { std::filesystem::remove_all(dir_); }
     TempFolder(const TempFolder&) = delete;
@@ -80,6 +93,7 @@ private:
     std::filesystem::path dir_;
 };
 
+#ifdef __linux__
 // Takes from this thread, while it lives, the capabilities by which root
 // writes where the permission bits say no, so that the bits of a folder and
 // of a file count for the tests (which run as root) as they do for any other
@@ -110,5 +124,7 @@ private:
     __user_cap_data_struct saved_[2]{};
     bool ok_ = false;
 };
+
+#endif
 
 } // namespace norvalt::test

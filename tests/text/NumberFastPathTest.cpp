@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
 #include "text/Numbers.h"
+#include "text/SystemNumber.h"
 
 using namespace norvalt;
 
@@ -38,16 +38,15 @@ std::string PlainDecimal(std::uint64_t& x) {
     return text;
 }
 
-// A plain decimal is read to the very value the C library's conversion gives.
+// A plain decimal is read to the very value the system's full conversion gives.
 TEST(NumberFastPath, PlainDecimalsReadAsTheCLibraryReadsThem) {
-    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     std::uint64_t x = 0x9E3779B97F4A7C15ull;
     const char* fixed[] = {"0", "-0", ".5", "5.", "999999999999999999", "0.0001", "1.2345", "1234567.89",
                            "-99.9999", "000000000012345", "123456789012.34"};
     auto same = [&](const std::string& text) {
         const auto value = ReadNumber(text);
         ASSERT_TRUE(value.has_value()) << text;
-        const long double expected = strtold_l(text.c_str(), nullptr, c);
+        const long double expected = SystemReadLongDouble(text);
         EXPECT_EQ(std::memcmp(&*value, &expected, 10), 0) << text;
     };
     for (const char* text : fixed) {
@@ -56,7 +55,6 @@ TEST(NumberFastPath, PlainDecimalsReadAsTheCLibraryReadsThem) {
     for (int i = 0; i < 200000; ++i) {
         same(PlainDecimal(x));
     }
-    freelocale(c);
 }
 
 // Numbers read from short decimals are written back as those decimals, by

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <iconv.h>
 
 #include <limits>
 
+#include "Cp950Reference.h"
 #include "text/Cp950.h"
 #include "text/Exception.h"
 #include "text/Literal.h"
@@ -13,6 +12,7 @@
 
 using namespace norvalt;
 using namespace norvalt::literals;
+using norvalt::test::Cp950ToUtf8BySystem;
 
 TEST(Cp950, ChineseTextRoundTripsAndCountsTwoBytesPerCharacter) {
     const std::string big5 = u8"交易商代號"_b5;
@@ -52,51 +52,20 @@ TEST(Cp950, UnmappableCharacterIsRefusedAndBadBytesAreMarked) {
               "B");
 }
 
-// The converter's own answer, as the conversion used to ask it text by text:
-// what decodes, and U+FFFD for each byte at which decoding stops; *firstStop
-// is where it first stopped, or npos.
-std::string Cp950ToUtf8ByIconv(std::string_view cp950, std::size_t* firstStop = nullptr) {
-    iconv_t cd = iconv_open("UTF-8", "CP950");
-    const std::size_t total = cp950.size();
-    if (firstStop) {
-        *firstStop = std::string_view::npos;
-    }
-    std::string out;
-    char buffer[256];
-    while (!cp950.empty()) {
-        char* src = const_cast<char*>(cp950.data());
-        std::size_t srcLeft = cp950.size();
-        char* dst = buffer;
-        std::size_t dstLeft = sizeof buffer;
-        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, static_cast<std::size_t>(dst - buffer));
-        cp950 = std::string_view(src, srcLeft);
-        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            if (firstStop && *firstStop == std::string_view::npos) {
-                *firstStop = total - cp950.size();
-            }
-            out += "\xEF\xBF\xBD";
-            cp950.remove_prefix(1);
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
-
 // The table decodes every byte and every pair of bytes as the converter does,
 // so any text decodes the same (the code page holds no longer characters).
 TEST(Cp950, TheDecodingTableAgreesWithTheConverterOnEveryByteAndPair) {
     std::size_t differ = 0, characters = 0;
     for (int a = 0; a < 256; ++a) {
         const char one[1] = {static_cast<char>(a)};
-        if (Cp950ToUtf8(std::string_view(one, 1)) != Cp950ToUtf8ByIconv(std::string_view(one, 1))) {
+        if (Cp950ToUtf8(std::string_view(one, 1)) != Cp950ToUtf8BySystem(std::string_view(one, 1))) {
             ++differ;
         }
         for (int b = 0; b < 256; ++b) {
             const char two[2] = {static_cast<char>(a), static_cast<char>(b)};
             const std::string_view text(two, 2);
             std::size_t stop = 0;
-            const std::string expected = Cp950ToUtf8ByIconv(text, &stop);
+            const std::string expected = Cp950ToUtf8BySystem(text, &stop);
             characters += a >= 0x80 && stop == std::string_view::npos;
             std::size_t bad = 99;
             const bool valid = IsValidCp950(text, &bad);
@@ -129,7 +98,7 @@ TEST(Cp950, TheDecodingTableAgreesWithTheConverterOnEveryByteAndPair) {
         for (std::uint64_t k = next() % 12; k > 0; --k) {
             text += pieces[next() % std::size(pieces)];
         }
-        EXPECT_EQ(Cp950ToUtf8(text), Cp950ToUtf8ByIconv(text)) << text;
+        EXPECT_EQ(Cp950ToUtf8(text), Cp950ToUtf8BySystem(text)) << text;
     }
 }
 

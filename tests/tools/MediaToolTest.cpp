@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <streambuf>
+#ifdef __linux__
 #include <sys/stat.h>
+#endif
 
 #include "TestFiles.h"
 #include "media/RecordLayout.h"
@@ -394,6 +396,7 @@ TEST_F(MediaToolTest, EveryCellComesOutAsTheGridShowsIt) {
     EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
 }
 
+#ifdef __linux__
 // A CSV written into a folder that takes no new file goes into the existing
 // file in place, and only once the whole input is known to convert: a line
 // that stops the conversion leaves the file as it was.
@@ -426,6 +429,7 @@ TEST_F(MediaToolTest, ConvertingIntoAFolderThatTakesNoNewFileWritesTheFileInPlac
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
 }
+#endif
 
 TEST(Csv, QuotesOnlyWhatNeedsIt) {
     EXPECT_EQ(CsvRecord({"a", "b,c", "d\"e", "f\ng", ""}), "a,\"b,c\",\"d\"\"e\",\"f\ng\",\r\n");
