@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "grid/HintChain.h"
@@ -331,17 +332,21 @@ bool TRoseColoredGrid::CellSpan(int col, int row, int& from, int& to) {
 TRect TRoseColoredGrid::SpanRect(int col, int, const TRect& rect, int from, int to) const {
     // The columns between lie side by side: the span's left edge is this
     // cell's less the columns from `from` up to it.
-    const int line = GridLineWidth();
-    int left = rect.Left;
+    // A span of many columns reaches far outside any view: its edges are
+    // summed wide and kept within the range a painter takes.
+    const std::int64_t line = GridLineWidth();
+    std::int64_t left = rect.Left;
     for (int c = from; c < col; ++c) {
         left -= ColWidths(c) + line;
     }
-    int right = left;
+    std::int64_t right = left;
     // A span reaching past the last column ends with it.
     for (int c = from; c <= std::min(to, ColCount() - 1); ++c) {
         right += ColWidths(c) + line;
     }
-    return {left, rect.Top, right - line, rect.Bottom};
+    constexpr std::int64_t kFar = std::int64_t{1} << 24;
+    return {static_cast<int>(std::clamp(left, -kFar, kFar)), rect.Top,
+            static_cast<int>(std::clamp(right - line, -kFar, kFar)), rect.Bottom};
 }
 
 void TRoseColoredGrid::DrawCellBackground(int col, int row, TRect& rect, TGridDrawState state, bool pressed) {
@@ -426,14 +431,14 @@ void TRoseColoredGrid::DrawCellBackground(int col, int row, TRect& rect, TGridDr
             const TGradientPair pair = currentRow ? paint_.selectedRow
                                        : row % 2  ? paint_.rowOdd
                                                   : paint_.rowEven;
-            int total = 0, start = 0;
+            std::int64_t total = 0, start = 0;
             for (int c = FixedCols(); c < ColCount(); ++c) {
                 total += ColWidths(c);
                 if (c < col) {
                     start += ColWidths(c);
                 }
             }
-            const int stop = start + ColWidths(col) - 1;
+            const std::int64_t stop = start + ColWidths(col) - 1;
             const float first = total > 0 ? static_cast<float>(start) / static_cast<float>(total) : 0.0f;
             const float last = total > 0 ? static_cast<float>(stop) / static_cast<float>(total) : 0.0f;
             GradientFill(canvas, area, GradientColorAt(pair.begin, pair.end, first),
@@ -697,13 +702,14 @@ void TRoseColoredGrid::AdjustLastCol() {
     if (ColCount() == 0) {
         return;
     }
-    int sum = 0;
-    for (int c = 0; c < ColCount() - 1; ++c) {
+    std::int64_t sum = 0;
+    for (int c = 0; c < ColCount() - 1 && sum < ClientWidth(); ++c) {
         sum += ColWidths(c);
     }
-    const int lines = (Options() & (goVertLine | goFixedVertLine)) ? ColCount() * GridLineWidth() : 0;
+    const std::int64_t lines =
+        (Options() & (goVertLine | goFixedVertLine)) ? std::int64_t{ColCount()} * GridLineWidth() : 0;
     if (sum < ClientWidth()) {
-        SetColWidths(ColCount() - 1, ClientWidth() - sum - lines);
+        SetColWidths(ColCount() - 1, static_cast<int>(std::max<std::int64_t>(ClientWidth() - sum - lines, 0)));
     }
 }
 

@@ -128,6 +128,7 @@ void TStringGrid::ForceCurrent(int col, int row) {
 // ---- sizes -----------------------------------------------------------------
 
 void TStringGrid::SetDefaultColWidth(int width) {
+    width = ClampCellSize(width);
     defaultColWidth_ = width;
     colWidths_.assign(static_cast<std::size_t>(ColCount()), width);
     UpdateScrollBars();
@@ -137,7 +138,7 @@ void TStringGrid::SetDefaultColWidth(int width) {
 }
 
 void TStringGrid::SetDefaultRowHeight(int height) {
-    defaultRowHeight_ = height;
+    defaultRowHeight_ = ClampCellSize(height);
     rowHeights_.clear();
     UpdateScrollBars();
     Invalidate();
@@ -154,7 +155,7 @@ void TStringGrid::SetColWidths(int col, int width) {
     if (col < 0 || col >= ColCount()) {
         return;
     }
-    colWidths_[static_cast<std::size_t>(col)] = std::max(width, 0);
+    colWidths_[static_cast<std::size_t>(col)] = ClampCellSize(width);
     UpdateScrollBars();
     Invalidate();
     PlaceEditor();
@@ -176,7 +177,7 @@ void TStringGrid::SetRowHeights(int row, int height) {
     if (rowHeights_.empty()) {
         rowHeights_.assign(static_cast<std::size_t>(RowCount()), defaultRowHeight_);
     }
-    rowHeights_[static_cast<std::size_t>(row)] = std::max(height, 0);
+    rowHeights_[static_cast<std::size_t>(row)] = ClampCellSize(height);
     UpdateScrollBars();
     Invalidate();
     PlaceEditor();
@@ -185,7 +186,7 @@ void TStringGrid::SetRowHeights(int row, int height) {
 }
 
 void TStringGrid::SetGridLineWidth(int width) {
-    gridLineWidth_ = std::max(width, 0);
+    gridLineWidth_ = ClampCellSize(width);
     UpdateScrollBars();
     Invalidate();
 }

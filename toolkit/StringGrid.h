@@ -128,7 +128,11 @@ public:
     void SetFixedCols(int count);
     void SetFixedRows(int count);
 
-    // Sizes.
+    // Sizes. No column, row or grid line is larger than kMaxCellSize pixels
+    // (a larger size is cut to it, a negative one is 0), so that the sums of
+    // sizes the geometry makes stay far inside an int.
+    static constexpr int kMaxCellSize = 65535;
+    static int ClampCellSize(int size) { return size < 0 ? 0 : (size > kMaxCellSize ? kMaxCellSize : size); }
     int DefaultColWidth() const { return defaultColWidth_; }
     void SetDefaultColWidth(int width);
     int DefaultRowHeight() const { return defaultRowHeight_; }

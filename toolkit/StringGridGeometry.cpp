@@ -1,6 +1,7 @@
 // TStringGrid: cell geometry, scrolling, the current cell and selection, moving rows and columns.
 
 #include <QScrollBar>
+#include <QWidget>
 #include <algorithm>
 
 #include "toolkit/MoveItem.h"
@@ -13,8 +14,9 @@ namespace norvalt {
 // ---- geometry --------------------------------------------------------------
 
 int TStringGrid::FixedWidth() const {
+    // Fixed columns past the largest view add nothing that shows.
     int w = 0;
-    for (int c = 0; c < fixedCols_ && c < ColCount(); ++c) {
+    for (int c = 0; c < fixedCols_ && c < ColCount() && w < QWIDGETSIZE_MAX; ++c) {
         w += ColWidths(c) + gridLineWidth_;
     }
     return w;
@@ -22,7 +24,7 @@ int TStringGrid::FixedWidth() const {
 
 int TStringGrid::FixedHeight() const {
     int h = 0;
-    for (int r = 0; r < fixedRows_ && r < RowCount(); ++r) {
+    for (int r = 0; r < fixedRows_ && r < RowCount() && h < QWIDGETSIZE_MAX; ++r) {
         h += RowHeights(r) + gridLineWidth_;
     }
     return h;
@@ -88,7 +90,7 @@ TRect TStringGrid::CellRect(int col, int row) {
     }
     int x = 0;
     if (col < fixedCols_) {
-        for (int c = 0; c < col; ++c) {
+        for (int c = 0; c < col && x < ViewWidth(); ++c) {
             x += ColWidths(c) + gridLineWidth_;
         }
     } else {
@@ -102,7 +104,7 @@ TRect TStringGrid::CellRect(int col, int row) {
     }
     int y = 0;
     if (row < fixedRows_) {
-        for (int r = 0; r < row; ++r) {
+        for (int r = 0; r < row && y < ViewHeight(); ++r) {
             y += RowHeights(r) + gridLineWidth_;
         }
     } else {

@@ -334,7 +334,7 @@ void TStringGrid::Paint() {
     };
     std::vector<Span> cols, rows;
     int x = 0;
-    for (int c = 0; c < fixedCols_ && c < ColCount(); ++c) {
+    for (int c = 0; c < fixedCols_ && c < ColCount() && x < ViewWidth(); ++c) {
         cols.push_back({c, x, ColWidths(c)});
         x += ColWidths(c) + gridLineWidth_;
     }
@@ -343,7 +343,7 @@ void TStringGrid::Paint() {
         x += ColWidths(c) + gridLineWidth_;
     }
     int y = 0;
-    for (int r = 0; r < fixedRows_ && r < RowCount(); ++r) {
+    for (int r = 0; r < fixedRows_ && r < RowCount() && y < ViewHeight(); ++r) {
         rows.push_back({r, y, RowHeights(r)});
         y += RowHeights(r) + gridLineWidth_;
     }

@@ -240,6 +240,34 @@ TEST_F(GridTest, FixedRowsAndColumnsStayInViewWhenScrolling) {
     EXPECT_EQ(cell, (TGridCoord{20, 150}));
 }
 
+TEST_F(GridTest, SizesOutsideTheirRangeAreCutSoThatTheGeometryNeverOverflows) {
+    // A window's stream can carry any number for a size; a width of a
+    // thousand million pixels once overflowed the scroll range's sum.
+    Fill(40, 40);
+    grid->SetFixedCols(30);
+    grid->SetFixedRows(30);
+    const int huge = 1'141'900'865;
+    grid->SetDefaultColWidth(huge);
+    grid->SetDefaultRowHeight(huge);
+    grid->SetGridLineWidth(huge);
+    EXPECT_EQ(grid->ColWidths(39), TStringGrid::kMaxCellSize);
+    EXPECT_EQ(grid->RowHeights(39), TStringGrid::kMaxCellSize);
+    EXPECT_EQ(grid->GridLineWidth(), TStringGrid::kMaxCellSize);
+    grid->SetLeftCol(39);
+    grid->SetTopRow(39);
+    EXPECT_EQ(grid->CellRect(39, 39), (TRect{}));
+    EXPECT_EQ(grid->CellRect(0, 0), (TRect{0, 0, TStringGrid::kMaxCellSize, TStringGrid::kMaxCellSize}));
+    EXPECT_EQ(grid->MouseToCell(5, 5), (TGridCoord{0, 0}));
+    (void)Grab(grid->Widget());
+
+    grid->SetColWidths(3, -7);
+    grid->SetDefaultRowHeight(-1);
+    grid->SetGridLineWidth(-2);
+    EXPECT_EQ(grid->ColWidths(3), 0);
+    EXPECT_EQ(grid->RowHeights(3), 0);
+    EXPECT_EQ(grid->GridLineWidth(), 0);
+}
+
 TEST_F(GridTest, DrawCellIsCalledOnlyForVisibleCells) {
     Fill(22, 100000);
     grid->SetTopRow(50000);
