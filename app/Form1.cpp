@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "app/CheckAll.h"
+#include "app/CheckAllWindow.h"
 #include "app/DocumentLinks.h"
 #include "app/FileMessages.h"
 #include "app/FindBar.h"
@@ -67,6 +68,10 @@ TForm1::TForm1()
     SetUpGrid();
     SetUpShortCuts();
     history_.OnSortKey = [this](int key) { SetSortKey(key); };
+    history_.OnRowsMoved = [this](const std::function<int(int)>& where) {
+        FEditRow = where(FEditRow);
+        FSelectedRow = where(FSelectedRow);
+    };
     OnDropFiles = [this](const std::vector<std::filesystem::path>& paths) { OpenFiles(paths); };
     SetUpFindAndCheck();
 
@@ -226,7 +231,13 @@ void TForm1::FormCloseQuery(bool& canClose) {
                    u8"提示"_b5, TMsgButtons::OkCancel) == mrOk;
 }
 
-void TForm1::FormClose() {}
+void TForm1::FormClose() {
+    // The check's window goes with the main window: left open, it would keep
+    // the program running with no window to return to.
+    if (CheckAll && CheckAll->Window()) {
+        CheckAll->Window()->Close();
+    }
+}
 
 bool TForm1::GridHoldsRecords() const {
     return !Trim(DataGrid.CellView(0, 1)).empty();

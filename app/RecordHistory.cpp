@@ -272,6 +272,22 @@ void TRecordHistory::Apply(Step& step, bool undo) {
             undo ? ReplaceRows(it->at, it->after.size(), it->before)
                  : ReplaceRows(it->at, it->before.size(), it->after);
         }
+        if (OnRowsMoved) {
+            // Rows after a hunk that grew or shrank move by the difference.
+            // Where rows are only put in (a 刪除 undone), the row at that
+            // place goes on naming the row put back: the record the panel
+            // still shows.
+            OnRowsMoved([&step, undo](int row) {
+                for (auto it = step.hunks.rbegin(); it != step.hunks.rend(); ++it) {
+                    const int removed = static_cast<int>(undo ? it->after.size() : it->before.size());
+                    const int inserted = static_cast<int>(undo ? it->before.size() : it->after.size());
+                    if (row >= it->at + removed && (removed > 0 || row > it->at)) {
+                        row += inserted - removed;
+                    }
+                }
+                return row;
+            });
+        }
         break;
     case Step::Kind::Sort:
         if (undo) {
@@ -280,8 +296,25 @@ void TRecordHistory::Apply(Step& step, bool undo) {
                 inverse[static_cast<std::size_t>(step.order[i] - step.from)] = step.from + static_cast<int>(i);
             }
             grid_.PermuteRows(step.from, inverse);
+            if (OnRowsMoved) {
+                OnRowsMoved([&step](int row) {
+                    const int i = row - step.from;
+                    return i >= 0 && i < static_cast<int>(step.order.size()) ? step.order[static_cast<std::size_t>(i)]
+                                                                             : row;
+                });
+            }
         } else {
             grid_.PermuteRows(step.from, step.order);
+            if (OnRowsMoved) {
+                OnRowsMoved([&step](int row) {
+                    for (std::size_t i = 0; i < step.order.size(); ++i) {
+                        if (step.order[i] == row) {
+                            return step.from + static_cast<int>(i);
+                        }
+                    }
+                    return row;
+                });
+            }
         }
         break;
     case Step::Kind::Replace: {

@@ -76,6 +76,10 @@ public:
     // The sort key (column and direction, as the window codes it) restored by
     // undoing or redoing a sort; other steps set -1.
     std::function<void(int sortKey)> OnSortKey;
+    // Rows moved by an undo or redo: where(row) is where the record that
+    // stood at row stands now. The window lets the rows it names (the row a
+    // panel writes to) follow their records, as they follow a sort.
+    std::function<void(const std::function<int(int)>& where)> OnRowsMoved;
 
     struct Step;
 

@@ -515,7 +515,8 @@ bool TGridInplaceEdit::FilterNumericKey(int key, TShiftState shift, const std::s
                 return true;
             }
         }
-        if (!numeric && MaxTextLength > 0 && s.size() >= MaxTextLength) {
+        // A two-byte character takes two bytes of the limit.
+        if (!numeric && MaxTextLength > 0 && s.size() + ch.size() > MaxTextLength) {
             return true;
         }
         if (numeric && ch == "." && MaxFractionPartLength == 0) {

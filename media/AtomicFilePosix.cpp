@@ -115,7 +115,9 @@ struct TAtomicFile::State {
             std::string name = TempName(target.parent_path().empty() ? "." : target.parent_path(),
                                         target.filename().string());
             if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                // Named now: a termination signal before the rename removes it.
                 temp = std::move(name);
+                registered = TTempFileRegistry::Instance().Add(temp);
                 return 0;
             }
             if (errno != EEXIST) {

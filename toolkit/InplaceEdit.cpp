@@ -106,6 +106,10 @@ protected:
                 owner_->FocusLost();
                 owner_->Grid().TrackFocus();
             });
+        } else if (e->reason() == Qt::ActiveWindowFocusReason) {
+            // Another program's window came to the front: what floats over
+            // the editor (a dropped-down list) must not stay over it.
+            Application().Dispatch([&] { owner_->FocusLost(); });
         }
     }
     void resizeEvent(QResizeEvent* e) override {

@@ -51,7 +51,7 @@ bool TLongAction::Look(std::int64_t done) {
     const qint64 now = d.clock.elapsed();
     if (!d.dialog) {
         if (now < d.showAfter) return true;
-        d.dialog = std::make_unique<QProgressDialog>(ToQString(d.caption), QProgressDialog::tr("Cancel"), 0,
+        d.dialog = std::make_unique<QProgressDialog>(ToQString(d.caption), QString::fromUtf8("取消"), 0,
                                                      kScale, QApplication::activeWindow());
         d.dialog->setWindowTitle(QStringLiteral("Norvalt"));
         d.dialog->setWindowModality(Qt::ApplicationModal);

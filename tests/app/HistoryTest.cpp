@@ -368,14 +368,21 @@ TEST_F(HistoryTest, HeadingsSortNumbersAndTextsBothWaysStably) {
     EXPECT_EQ(order(), "A2 A1 A4 A3 ");
     EXPECT_EQ(form->SortColumn(), 4);
     EXPECT_TRUE(form->SortAscending());
+    EXPECT_EQ(Grid().Cells(2, form->FEditRow), "A1") << "FEditRow follows its record through undo";
     Undo();
     EXPECT_EQ(order(), "A1 A3 A4 A2 ");
     EXPECT_EQ(form->SortColumn(), 7);
     EXPECT_FALSE(form->SortAscending());
+    EXPECT_EQ(form->FEditRow, 1);
+    Redo();
+    EXPECT_EQ(order(), "A2 A1 A4 A3 ");
+    EXPECT_EQ(Grid().Cells(2, form->FEditRow), "A1") << "and through redo";
+    Undo();
     for (int i = 0; i < 4; ++i) {
         Undo();
     }
     EXPECT_EQ(Texts(), unsorted);
+    EXPECT_EQ(form->FEditRow, 1);
     EXPECT_EQ(form->SortColumn(), -1);
 }
 

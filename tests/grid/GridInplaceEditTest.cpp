@@ -11,10 +11,12 @@
 #include "grid/GridInplaceEdit.h"
 #include "grid/PopupListbox.h"
 #include "grid/RoseColoredGrid.h"
+#include "text/Literal.h"
 #include "toolkit/Form.h"
 
 using namespace norvalt;
 using namespace norvalt::test;
+using namespace norvalt::literals;
 
 namespace {
 
@@ -107,6 +109,7 @@ TEST_F(InplaceEditTest, FilterNumericKeyCases) {
     const Limits whole2{0, 10, 2, 0, 0, ""};
     const Limits text3{0, 0, 0, 0, 3, ""};
     const Limits whole3max{100, 0, 3, 0, 0, ""};
+    const std::string twoBytes = u8"王"_b5;
     const Case cases[] = {
         {"a dot keeps the value at most MaxValue", money, false, "99", 2, 0, "9", 0, "99.9", 4, true, false},
         {"a dot before the last integer digit", digits3, false, "123", 3, 0, "4", 0, "123.4", 5, true, false},
@@ -132,6 +135,8 @@ TEST_F(InplaceEditTest, FilterNumericKeyCases) {
         {"Shift+Delete is not edited", digits3, false, "123", 1, 0, "", ssShift, "123", 1, true, false},
         {"text at its length is refused", text3, false, "abc", 3, 0, "d", 0, "abc", 3, true, false},
         {"text filled to its length completes", text3, true, "ab", 2, 0, "c", 0, "abc", 3, true, true},
+        {"a two-byte character does not fit one byte left", text3, false, "ab", 2, 0, twoBytes, 0, "ab", 2, true,
+         false},
         {"a control character is left alone", text3, false, "ab", 2, 0, "\x03", 0, "ab", 2, true, false},
         {"Escape is not handled", text3, false, "ab", 2, 0, "\x1b", 0, "ab", 2, false, false},
         {"no limit: not handled", Limits{}, false, "ab", 2, 0, "x", 0, "ab", 2, false, false},
