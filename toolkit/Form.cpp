@@ -4,10 +4,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QShortcut>
 #include <QUrl>
 
 #include "toolkit/Application.h"
+#include "toolkit/Shortcut.h"
 #include "toolkit/QtBridge.h"
 #include "toolkit/QtWidgets.h"
 
@@ -47,10 +47,11 @@ protected:
             return;
         }
         std::vector<std::filesystem::path> paths;
+        // Every dropped item counts: one that is not a local file is handed
+        // on by its address, which no file opens, so that it gets the same
+        // message as a file that cannot be read instead of being passed over.
         for (const QUrl& url : e->mimeData()->urls()) {
-            if (url.isLocalFile()) {
-                paths.emplace_back(url.toLocalFile().toStdU16String());
-            }
+            paths.emplace_back(url.isLocalFile() ? url.toLocalFile().toStdU16String() : url.toString().toStdU16String());
         }
         e->acceptProposedAction();
         if (!paths.empty()) {
@@ -84,52 +85,8 @@ void TForm::SetPosition(int left, int top) {
     Widget()->move(left, top);
 }
 
-namespace {
-
-int QtKeyOf(int key) {
-    if (key >= 'A' && key <= 'Z') {
-        return Qt::Key_A + (key - 'A');
-    }
-    switch (key) {
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_PRIOR: return Qt::Key_PageUp;
-    case VK_NEXT: return Qt::Key_PageDown;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_INSERT: return Qt::Key_Insert;
-    case VK_F2: return Qt::Key_F2;
-    default: return key;
-    }
-}
-
-} // namespace
-
 void TForm::AddShortCut(int key, TShiftState shift, std::function<void()> action) {
-    int modifiers = 0;
-    if (shift & ssCtrl) {
-        modifiers |= Qt::ControlModifier;
-    }
-    if (shift & ssShift) {
-        modifiers |= Qt::ShiftModifier;
-    }
-    if (shift & ssAlt) {
-        modifiers |= Qt::AltModifier;
-    }
-    auto shared = std::make_shared<std::function<void()>>(std::move(action));
-    auto add = [&](int qtKey) {
-        auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(modifiers),
-                                                                    static_cast<Qt::Key>(qtKey))),
-                                       Widget(), nullptr, nullptr, Qt::WindowShortcut);
-        shortcut->setAutoRepeat(false);
-        QObject::connect(shortcut, &QShortcut::activated, shortcut,
-                         [shared] { Application().Dispatch(*shared); });
-    };
-    add(QtKeyOf(key));
-    // Shift+Tab arrives as Backtab.
-    if (key == VK_TAB && (shift & ssShift)) {
-        add(Qt::Key_Backtab);
-    }
+    shortCuts_.push_back(std::make_unique<TShortcut>(*this, key, shift, std::move(action), TKeyRepeat::Once));
 }
 
 void TForm::Show() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "toolkit/WinControl.h"
@@ -8,6 +9,8 @@
 namespace norvalt {
 
 // A top-level window.
+class TShortcut;
+
 class TForm : public TWinControl {
 public:
     TForm();
@@ -41,6 +44,7 @@ protected:
     bool PaintsBackground() const override { return true; }
 
 private:
+    std::vector<std::unique_ptr<TShortcut>> shortCuts_;
     class Window;
     std::string caption_;
 };
