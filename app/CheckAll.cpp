@@ -19,14 +19,7 @@ constexpr int kButtonWidth = 93;
 constexpr int kGap = 8;
 
 TRecordType PageRecordType(int page) {
-    switch (page) {
-    case 1:
-        return TRecordType::Tran06; // Tran06E's checks are the same
-    case 2:
-        return TRecordType::Tran11;
-    default:
-        return TRecordType::Tran01;
-    }
+    return RecordTypeOfPage(page).value_or(TRecordType::Tran01);
 }
 
 // Places a button after the buttons of a bar; what stood after them moves

@@ -18,16 +18,8 @@ namespace {
 struct Cancelled {};
 
 const TRecordLayout* PageLayout(int page) {
-    switch (page) {
-    case 0:
-        return LayoutOf(TRecordType::Tran01);
-    case 1:
-        return LayoutOf(TRecordType::Tran06);
-    case 2:
-        return LayoutOf(TRecordType::Tran11);
-    default:
-        return nullptr;
-    }
+    const auto type = RecordTypeOfPage(page);
+    return type ? LayoutOf(*type) : nullptr;
 }
 
 // A cell's number for sorting: the grid's plain number texts (digits, a

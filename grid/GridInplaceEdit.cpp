@@ -5,6 +5,7 @@
 
 #include "grid/PopupListbox.h"
 #include "grid/RoseColoredGrid.h"
+#include "text/Cp950.h"
 #include "text/Numbers.h"
 #include "toolkit/Canvas.h"
 
@@ -21,16 +22,10 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool IsLeadByte(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
-
-// Bytes of the character at `pos` (a code-page lead byte takes its trail).
+// Bytes of the character at `pos` (a code-page lead byte takes its trail);
+// 0 at the end.
 std::size_t CharLengthAt(const std::string& s, std::size_t pos) {
-    if (pos >= s.size()) {
-        return 0;
-    }
-    return IsLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() ? 2 : 1;
+    return pos < s.size() ? Cp950CharLength(s, pos) : 0;
 }
 
 // Bytes of the character that ends at `pos`.

@@ -38,6 +38,19 @@ int PageOf(TRecordType type) {
     return 0;
 }
 
+std::optional<TRecordType> RecordTypeOfPage(int page) {
+    switch (page) {
+    case 0:
+        return TRecordType::Tran01;
+    case 1:
+        return TRecordType::Tran06;
+    case 2:
+        return TRecordType::Tran11;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::size_t LineLength(TRecordType type) {
     return type == TRecordType::Tran11 ? 54 : 121;
 }
