@@ -14,7 +14,7 @@ void TTran01FieldRecord::Clear() {
 }
 
 void TTran01FieldRecord::SetAmountText(TTran01Field field, const std::string& text) {
-    At(field) = AmountEditText(ReadAmount(text));
+    At(field) = AmountEditTextOf(text);
 }
 
 bool TTran01FieldRecord::SelectItem(TTran01List list, const std::string& text) {
