@@ -1,6 +1,11 @@
 #include "app/CheckAll.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "app/CheckAllWindow.h"
@@ -17,6 +22,14 @@ namespace {
 
 constexpr int kButtonWidth = 93;
 constexpr int kGap = 8;
+// The most cells of a row the check reads.
+constexpr int kMaxColumns = 64;
+
+// Distinct texts by text, found by a view of one.
+struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 TRecordType PageRecordType(int page) {
     return RecordTypeOfPage(page).value_or(TRecordType::Tran01);
@@ -79,49 +92,145 @@ std::uint64_t TCheckAll::Fingerprint(int row) const {
 void TCheckAll::Run() {
     const int page = activePage_();
     const TRecordType type = PageRecordType(page);
-    const int lastRecord = grid_.RowCount() - 2;
+    const int lastRecord = std::max(grid_.RowCount() - 2, 0);
     const TGridRows rows(grid_);
+    const int columns = std::min(kMaxColumns, grid_.ColCount());
+    // Every sequence key is indexed first; then the records are checked in
+    // parts of kPartRows rows on every core, the parts' findings joined in
+    // row order afterwards. Each part keeps its own distinct texts.
     TRecordSweep sweep(type, rows);
+    sweep.IndexAll(lastRecord);
+    struct TPart {
+        std::vector<TMessage> messages; // text: into the part's texts
+        std::vector<std::string> texts;
+        std::vector<TFailedRow> failedRows;
+    };
+    constexpr int kPartRows = 4096;
+    std::vector<TPart> parts(static_cast<std::size_t>((lastRecord + kPartRows - 1) / kPartRows));
+    std::atomic<std::size_t> nextPart{0};
+    std::atomic<bool> stop{false};
+    // Checks parts until none is left; goOn is asked before each record.
+    auto checkParts = [&](const std::function<bool(int row)>& goOn) {
+        std::string_view cells[kMaxColumns];
+        const std::span<std::string_view> row(cells, static_cast<std::size_t>(std::max(columns, 0)));
+        for (std::size_t p = nextPart++; p < parts.size(); p = nextPart++) {
+            TPart& part = parts[p];
+            const int first = static_cast<int>(p) * kPartRows + 1;
+            const int last = std::min(first + kPartRows - 1, lastRecord);
+            TRecordSweep partSweep = sweep.From(first);
+            std::unordered_map<std::string, std::uint32_t, TTextHash, std::equal_to<>> textIndex;
+            for (int r = first; r <= last; ++r) {
+                if (!goOn(r)) {
+                    stop = true;
+                    return;
+                }
+                const std::size_t count = grid_.RowCellViews(r, row);
+                const std::size_t failed = partSweep.CheckNext(row.first(count), [&](std::string_view line) {
+                    auto it = textIndex.find(line);
+                    if (it == textIndex.end()) {
+                        it = textIndex
+                                 .emplace(std::string(line), static_cast<std::uint32_t>(part.texts.size()))
+                                 .first;
+                        part.texts.emplace_back(line);
+                    }
+                    part.messages.push_back({r, it->second});
+                });
+                if (failed > 0) {
+                    // The codes that name the record, kept as they were checked.
+                    std::array<std::string, 2> names;
+                    if (type == TRecordType::Tran11) {
+                        names = {std::string(cells[0]), std::string(cells[1])};
+                    } else {
+                        names[0] = std::string(count > 2 ? cells[2] : std::string_view());
+                    }
+                    part.failedRows.push_back({r, Fingerprint(r), std::move(names)});
+                }
+            }
+        }
+    };
+    {
+        TLongAction action(u8"全部檢查中…"_b5, lastRecord);
+        std::vector<std::thread> helpers;
+        std::exception_ptr helperError;
+        std::mutex errorLock;
+        const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        helpers.reserve(cores);
+        for (std::size_t t = 1; t < std::min(cores, parts.size()); ++t) {
+            try {
+                helpers.emplace_back([&] {
+                    try {
+                        checkParts([&](int) { return !stop.load(std::memory_order_relaxed); });
+                    } catch (...) {
+                        const std::lock_guard<std::mutex> lock(errorLock);
+                        helperError = std::current_exception();
+                        stop = true;
+                    }
+                });
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: fewer check the parts
+            }
+        }
+        // This thread checks parts too, and alone speaks to the progress
+        // window: how far the check has got is told by the part it is on.
+        bool cancelled = false;
+        try {
+            checkParts([&](int r) {
+                if (stop.load(std::memory_order_relaxed) || !action.Step(r)) {
+                    cancelled = !stop.load(std::memory_order_relaxed);
+                    return false;
+                }
+                return true;
+            });
+        } catch (...) {
+            stop = true;
+            for (std::thread& h : helpers) {
+                h.join();
+            }
+            throw;
+        }
+        for (std::thread& h : helpers) {
+            h.join();
+        }
+        if (helperError) {
+            std::rethrow_exception(helperError);
+        }
+        if (cancelled || action.Cancelled()) {
+            return; // cancelled: the marks and the window stay as they were
+        }
+    }
+    // The parts' findings in row order, each distinct text numbered where it
+    // first shows.
     std::vector<TFailedRow> failedRows;
     std::vector<TMessage> messages;
     std::vector<std::string> texts;
-    // The distinct texts by text, found by a view of one.
-    struct THash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>> textIndex;
-    std::string_view cells[64];
-    const std::span<std::string_view> row(
-        cells, std::min<std::size_t>(std::size(cells), static_cast<std::size_t>(grid_.ColCount())));
-    {
-        TLongAction action(u8"全部檢查中…"_b5, lastRecord);
-        for (int r = 1; r <= lastRecord; ++r) {
-            if (!action.Step(r)) {
-                return; // cancelled: the marks and the window stay as they were
+    std::unordered_map<std::string_view, std::uint32_t> textIndex;
+    std::size_t messageCount = 0;
+    std::size_t failedCount = 0;
+    for (const TPart& part : parts) {
+        messageCount += part.messages.size();
+        failedCount += part.failedRows.size();
+    }
+    messages.reserve(messageCount);
+    failedRows.reserve(failedCount);
+    for (TPart& part : parts) {
+        std::vector<std::uint32_t> global(part.texts.size());
+        for (std::size_t i = 0; i < part.texts.size(); ++i) {
+            auto it = textIndex.find(part.texts[i]);
+            if (it == textIndex.end()) {
+                it = textIndex.emplace(part.texts[i], static_cast<std::uint32_t>(texts.size())).first;
+                texts.push_back(part.texts[i]);
             }
-            const std::size_t count = grid_.RowCellViews(r, row);
-            const std::size_t failed = sweep.CheckNext(row.first(count), [&](std::string_view line) {
-                auto it = textIndex.find(line);
-                if (it == textIndex.end()) {
-                    it = textIndex.emplace(std::string(line), static_cast<std::uint32_t>(texts.size())).first;
-                    texts.emplace_back(line);
-                }
-                messages.push_back({r, it->second});
-            });
-            if (failed > 0) {
-                // The codes that name the record, kept as they were checked.
-                std::array<std::string, 2> names;
-                if (type == TRecordType::Tran11) {
-                    names = {std::string(cells[0]), std::string(cells[1])};
-                } else {
-                    names[0] = std::string(cells[2]);
-                }
-                failedRows.push_back({r, Fingerprint(r), std::move(names)});
-            }
+            global[i] = it->second;
+        }
+        // Numbered in the order of first use, as one pass through the rows would.
+        for (const TMessage& m : part.messages) {
+            messages.push_back({m.row, global[m.text]});
+        }
+        for (TFailedRow& f : part.failedRows) {
+            failedRows.push_back(std::move(f));
         }
     }
-    checked_ = std::max(lastRecord, 0);
+    checked_ = lastRecord;
     type_ = type;
     failedRows_ = std::move(failedRows);
     messages_ = std::move(messages);

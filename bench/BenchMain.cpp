@@ -2,7 +2,10 @@
 // files, each figure beside a baseline measured in the same run on the same
 // data.
 //
-//   norvalt-bench [--json] [--max N]
+//   norvalt-bench [--json] [--max N] [--only checkall]
+//
+// --only checkall imports the Tran01 file of --max records (1,000,000 unless
+// given) and measures the checkall row alone.
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
 // fields into strings), convert (norvalt-media convert of the file to CSV;
@@ -575,13 +578,18 @@ int main(int argc, char** argv) {
     }
     bool json = false;
     std::size_t max = 1000000;
+    bool onlyCheckAll = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
         } else if (std::strcmp(argv[i], "--max") == 0 && i + 1 < argc) {
             max = std::stoul(argv[++i]);
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc &&
+                   std::strcmp(argv[i + 1], "checkall") == 0) {
+            onlyCheckAll = true;
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: norvalt-bench [--json] [--max N]\n");
+            std::fprintf(stderr, "usage: norvalt-bench [--json] [--max N] [--only checkall]\n");
             return 2;
         }
     }
@@ -599,6 +607,26 @@ int main(int argc, char** argv) {
     Application().SetDialogs(&dialogs);
     char dirTemplate[] = "/tmp/norvalt-bench-XXXXXX";
     const std::filesystem::path dir = mkdtemp(dirTemplate);
+
+    if (onlyCheckAll) {
+        const auto file = dir / FileNameOf(TRecordType::Tran01);
+        if (WriteBytesAtomically(file, MakeFile(max))) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+        TForm1 form;
+        form.Show();
+        dialogs.QueueFile(file);
+        form.LoadBtn_Tran01.Click();
+        if (form.DataGrid.RowCount() != static_cast<int>(max) + 2) {
+            std::fprintf(stderr, "import of %zu records went wrong (%d rows)\n", max,
+                         form.DataGrid.RowCount());
+            return 1;
+        }
+        CheckAllRow(form, max, file, report);
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
 
     // The parse, import, memory and export figures of one file, named with
     // the prefix; the import's window is handed to `then`.

@@ -1,5 +1,6 @@
 #include "media/FillOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -90,6 +91,14 @@ bool RateInRange(std::string_view text) {
 }
 
 std::string FormatNumberText(std::string_view text, std::string_view pattern) {
+    // A plain whole number of up to 15 digits in the whole-number pattern
+    // (the common case: dates and balances) is its digits without leading
+    // zeros; double holds it exactly.
+    if (pattern == "#0" && !text.empty() && text.size() <= 15 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const std::size_t first = text.find_first_not_of('0');
+        return first == std::string_view::npos ? std::string("0") : std::string(text.substr(first));
+    }
     const double value = static_cast<double>(ReadNumber(text).value_or(0));
     return FormatFloat(pattern, value);
 }

@@ -19,6 +19,9 @@ long double ReadAmountOrZero(std::string_view text);
 // The edit text of an amount: at most two decimals, no separators, no
 // trailing zeros; empty for zero.
 std::string AmountEditText(long double value);
+// AmountEditText(ReadAmount(text)): the edit text an amount control keeps
+// for a text; plain digits with at most two decimals take a short way.
+std::string AmountEditTextOf(std::string_view text);
 // The display text: thousands separators and two decimals (1,234,567.50).
 std::string AmountDisplayText(long double value);
 

@@ -1,5 +1,7 @@
 #include "validation/RecordSweep.h"
 
+#include <algorithm>
+
 #include "text/Exception.h"
 #include "validation/CommonChecks.h"
 #include "validation/Tran01Check.h"
@@ -15,8 +17,32 @@ std::string_view TRecordSweep::Cell(int col, int row) const {
 }
 
 int TRecordSweep::FindSeqKeyRow(std::int64_t key) const {
-    const auto it = firstRowOfKey_.find(key);
-    return it == firstRowOfKey_.end() ? -1 : it->second;
+    // Once every row is indexed, a key first seen at or after the record
+    // being checked has no row before it.
+    const auto it = firstRowOfKey_->find(key);
+    return it == firstRowOfKey_->end() || it->second > checked_ ? -1 : it->second;
+}
+
+void TRecordSweep::IndexAll(int rows) {
+    indexedAll_ = true;
+    if (type_ == TRecordType::Tran11) {
+        return;
+    }
+    firstRowOfKey_->reserve(static_cast<std::size_t>(std::max(rows, 0)));
+    for (int row = checked_ + 1; row <= rows; ++row) {
+        const std::string_view sequence = records_.Cell(2, row);
+        if (!sequence.empty()) {
+            firstRowOfKey_->emplace(SeqKey(sequence), row);
+        }
+    }
+}
+
+TRecordSweep TRecordSweep::From(int first) const {
+    TRecordSweep sweep(type_, records_);
+    sweep.firstRowOfKey_ = firstRowOfKey_;
+    sweep.indexedAll_ = indexedAll_;
+    sweep.checked_ = first - 1;
+    return sweep;
 }
 
 std::string TRecordSweep::CheckMessage(std::span<const std::string_view> cells) {
@@ -45,8 +71,8 @@ std::size_t TRecordSweep::CheckNext(std::span<const std::string_view> cells,
     // The record is one of the records before the next, whatever its check
     // found: the duplicate search of the next sees it as the grid would.
     // (Tran11 records have no sequence number to repeat.)
-    if (type_ != TRecordType::Tran11 && cells.size() > 2 && !cells[2].empty()) {
-        firstRowOfKey_.emplace(SeqKey(cells[2]), checked_);
+    if (!indexedAll_ && type_ != TRecordType::Tran11 && cells.size() > 2 && !cells[2].empty()) {
+        firstRowOfKey_->emplace(SeqKey(cells[2]), checked_);
     }
     return lines;
 }

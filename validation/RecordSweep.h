@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,15 @@ public:
     // The records checked so far.
     int Checked() const { return checked_; }
 
+    // Indexes the sequence keys of rows 1 to `rows` at once, before any
+    // record is checked. A record's duplicate search still finds only the
+    // rows before it, so that the records may then be checked in parts, each
+    // by a sweep From its first row, on threads of their own.
+    void IndexAll(int rows);
+    // A sweep over the same records that checks from row `first` on, sharing
+    // this sweep's index (IndexAll first); only reads what they share.
+    TRecordSweep From(int first) const;
+
 private:
     // The records before the one being checked.
     int RowCount() const override { return checked_ + 1; }
@@ -49,7 +59,11 @@ private:
     TRecordType type_;
     const IRecordRows& records_;
     int checked_ = 0;
-    std::unordered_map<std::int64_t, int> firstRowOfKey_;
+    // The first row of each sequence key: of the rows checked so far, or of
+    // every row once IndexAll has run (and then shared by the sweeps From).
+    using TKeyIndex = std::unordered_map<std::int64_t, int>;
+    std::shared_ptr<TKeyIndex> firstRowOfKey_ = std::make_shared<TKeyIndex>();
+    bool indexedAll_ = false;
     // Loaded afresh for every record.
     TTran01FieldRecord tran01_;
     TTran06FieldRecord tran06_;

@@ -14,7 +14,7 @@ void TTran01FieldRecord::Clear() {
 }
 
 void TTran01FieldRecord::SetAmountText(TTran01Field field, const std::string& text) {
-    At(field) = AmountEditText(ReadAmount(text));
+    At(field) = AmountEditTextOf(text);
 }
 
 bool TTran01FieldRecord::SelectItem(TTran01List list, const std::string& text) {
@@ -32,8 +32,9 @@ bool TTran01FieldRecord::SelectItem(TTran01List list, const std::string& text) {
 
 void TTran01FieldRecord::DealTypeChanged() {
     const auto& items = Tran01DealTypes();
-    const TTran01CategoryDefaults d =
-        Tran01CategoryDefaults(dealType_ >= 0 ? items[static_cast<std::size_t>(dealType_)] : std::string());
+    // Only the texts matter here: the lists are not checked.
+    const TTran01CategoryTexts d = Tran01CategoryTexts(
+        dealType_ >= 0 ? std::string_view(items[static_cast<std::size_t>(dealType_)]) : std::string_view());
     for (TTran01Field rate : {TTran01Field::HighRate, TTran01Field::LowRate, TTran01Field::AverageRate}) {
         At(rate) = d.rateText;
     }

@@ -62,7 +62,6 @@ TTran01CategoryDefaults Tran01CategoryDefaults(std::string_view category) {
     const bool reverseRepo = category == u8"RS融券-承作"_b5;
     const bool repoOpen = category == u8"附條件-承作"_b5;
     const bool forward = category == u8"遠期買賣斷"_b5;
-    const bool maturity = category == u8"附條件-到期"_b5;
     const std::string& blank = u8"空白"_b5;
     TTran01CategoryDefaults d;
     d.sides =
@@ -76,9 +75,16 @@ TTran01CategoryDefaults Tran01CategoryDefaults(std::string_view category) {
     } else {
         d.settlements = {blank};
     }
-    d.rateText = maturity ? "0" : "";
-    d.balanceText = forward ? "" : "0";
+    const TTran01CategoryTexts texts = Tran01CategoryTexts(category);
+    d.rateText = texts.rateText;
+    d.balanceText = texts.balanceText;
     return d;
+}
+
+TTran01CategoryTexts Tran01CategoryTexts(std::string_view category) {
+    const bool forward = category == u8"遠期買賣斷"_b5;
+    const bool maturity = category == u8"附條件-到期"_b5;
+    return {maturity ? "0" : "", forward ? "" : "0"};
 }
 
 } // namespace norvalt

@@ -60,6 +60,12 @@ struct TTran01CategoryDefaults {
     std::string balanceText;
 };
 TTran01CategoryDefaults Tran01CategoryDefaults(std::string_view category);
+// The rate and balance texts alone of the same (without building the lists).
+struct TTran01CategoryTexts {
+    const char* rateText;
+    const char* balanceText;
+};
+TTran01CategoryTexts Tran01CategoryTexts(std::string_view category);
 
 // The lists' items before any category has been chosen.
 const std::vector<std::string>& Tran01DealTypes();

@@ -7,7 +7,7 @@
 namespace norvalt {
 
 void TTran06FieldRecord::SetAmountText(TTran06Field field, const std::string& text) {
-    texts_[static_cast<std::size_t>(field)] = AmountEditText(ReadAmount(text));
+    texts_[static_cast<std::size_t>(field)] = AmountEditTextOf(text);
 }
 
 bool TTran06FieldRecord::SelectItem(TTran06List list, const std::string& text) {

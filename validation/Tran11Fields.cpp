@@ -67,7 +67,7 @@ void TTran11FieldRecord::Clear() {
 
 void TTran11FieldRecord::SetText(TTran11Field field, const std::string& text) {
     if (field == TTran11Field::FaceAmount || field == TTran11Field::Amount) {
-        texts_[static_cast<std::size_t>(field)] = AmountEditText(ReadAmount(text));
+        texts_[static_cast<std::size_t>(field)] = AmountEditTextOf(text);
     } else {
         texts_[static_cast<std::size_t>(field)] = text;
     }

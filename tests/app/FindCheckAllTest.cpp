@@ -8,10 +8,12 @@
 #include "app/CheckAllWindow.h"
 #include "app/FindBar.h"
 #include "app/PageColours.h"
+#include "entry/GridRows.h"
 #include "media/RecordLayout.h"
 #include "text/Cp950.h"
 #include "toolkit/ComboBox.h"
 #include "toolkit/CurrencyEdit.h"
+#include "validation/RecordSweep.h"
 
 namespace norvalt::test {
 namespace {
@@ -273,6 +275,55 @@ TEST_F(FindCheckAllTest, CheckAllFindsTheFaultyRecordsAndLoadsTheOneChosen) {
         form->ClearGrid();
         form->FEditRow = 1;
     }
+}
+
+// Enough records for the check to split them among threads: each message,
+// in row order, is the one the same records checked one after another give,
+// with repeats of 成交序號 found across the parts only after their first row.
+TEST_F(FindCheckAllTest, CheckAllOfManyRecordsMatchesTheRecordByRecordCheck) {
+    std::vector<std::vector<std::string>> rows;
+    TTran01LineParts parts;
+    const std::vector<std::string> good = Parsed(TRecordType::Tran01, Tran01Line(parts));
+    for (int r = 1; r <= 10000; ++r) {
+        rows.push_back(good);
+        char seq[8];
+        std::snprintf(seq, sizeof seq, "%05d", 1 + (r * 7) % 4500); // repeats from row 4501 on
+        rows.back()[2] = seq;
+        if (r % 11 == 0) {
+            rows.back()[1] = "1101301"; // a bad date
+        }
+        if (r % 13 == 0) {
+            rows.back()[12] = "not an amount"; // loading fails
+        }
+    }
+    PutRows(rows);
+    form->CheckAll->Button(0).Click();
+    Settle();
+
+    TGridRows gridRows(Grid());
+    TRecordSweep sweep(TRecordType::Tran01, gridRows);
+    std::vector<std::pair<int, std::string>> expected;
+    std::vector<bool> failed(rows.size() + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<std::string_view> views(rows[r].begin(), rows[r].end());
+        for (const std::string& line : sweep.CheckNext(views)) {
+            expected.emplace_back(static_cast<int>(r) + 1, line);
+            failed[r + 1] = true;
+        }
+    }
+    ASSERT_EQ(form->CheckAll->Messages().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string line = form->CheckAll->MessageLine(static_cast<int>(i));
+        const auto& [row, text] = expected[i];
+        ASSERT_EQ(form->CheckAll->Messages()[i].row, row) << "message " << i;
+        ASSERT_TRUE(line.size() >= text.size() &&
+                    line.compare(line.size() - text.size(), text.size(), text) == 0)
+            << "message " << i << ": " << Cp950ToUtf8(line);
+    }
+    for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
+        ASSERT_EQ(form->CheckAll->IsFailed(r), failed[static_cast<std::size_t>(r)]) << "row " << r;
+    }
+    EXPECT_EQ(form->CheckAll->Checked(), 10000);
 }
 
 } // namespace

@@ -97,6 +97,24 @@ TEST(FillOps, PointsRatesNumbersAndBlanks) {
     EXPECT_EQ(FormatNumberText("0991231", "#0"), "991231");
     EXPECT_EQ(FormatNumberText("abc", "#0"), "0");
     EXPECT_EQ(FormatNumberText("", "#0"), "0");
+    // Plain digits take a short way; it must agree with the general one.
+    const std::pair<const char*, const char*> wholeNumbers[] = {
+        {"0", "0"},
+        {"0000000", "0"},
+        {"007", "7"},
+        {"100", "100"},
+        {"999999999999999", "999999999999999"},
+        {"000000000000001", "1"},
+        {" 12", "12"},
+        {"12 ", "12"},
+        {"+12", "12"},
+        {"12.6", "13"},
+        {"1e3", "1000"},
+    };
+    for (const auto& [in, out] : wholeNumbers) {
+        EXPECT_EQ(FormatNumberText(in, "#0"), out) << in;
+        EXPECT_EQ(FormatNumberText(in, "#0"), FormatFloat("#0", static_cast<double>(*ReadNumber(in)))) << in;
+    }
     EXPECT_EQ(FormatNumberText("3.5", "#0.0000"), "3.5000");
     EXPECT_EQ(DashForBlank(u8"空白"_b5), "--");
     EXPECT_EQ(DashForBlank("--"), "--");

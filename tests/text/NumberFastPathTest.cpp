@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "text/Amount.h"
+#include "text/Exception.h"
 #include "text/Numbers.h"
 #include "text/SystemNumber.h"
 
@@ -83,6 +86,50 @@ TEST(NumberFastPath, ShortDecimalsAreWrittenAsTheirOwnDigits) {
         EXPECT_EQ(FloatToStr(value), shortest) << input;
         EXPECT_EQ(FormatFloat("#0.0000", value), fixed) << input;
         EXPECT_EQ(FloatToStr(-value), value == 0 ? "0" : "-" + shortest) << input;
+    }
+}
+
+// An amount control's edit text of plain digits, with or without cents,
+// taken the short way, is the one the general reading and writing give; the
+// texts around the short way's limits too.
+TEST(NumberFastPath, AmountEditTextsOfPlainDigitsAreTheGeneralOnes) {
+    std::vector<std::string> texts = {"0",
+                                      "000",
+                                      "0.00",
+                                      "0.5",
+                                      "0.05",
+                                      "0.50",
+                                      "7",
+                                      "007",
+                                      "100",
+                                      "100.10",
+                                      "12.",
+                                      ".5",
+                                      "1.234",
+                                      " 12",
+                                      "999999999999.99",
+                                      "1000000000000",
+                                      "00000123456789",
+                                      "1,5",
+                                      "-3",
+                                      "abc1"};
+    std::uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = PlainDecimal(x);
+        if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+            text.erase(0, 1);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::string general;
+        try {
+            general = AmountEditText(ReadAmount(text));
+        } catch (const EConvertError&) {
+            EXPECT_THROW(AmountEditTextOf(text), EConvertError) << text;
+            continue;
+        }
+        EXPECT_EQ(AmountEditTextOf(text), general) << text;
     }
 }
 

@@ -111,13 +111,31 @@ TEST(RecordSweep, FindsEachRecordsMessagesAgainstTheRecordsBeforeIt) {
         }
         EXPECT_EQ(lines, expected[r]) << "row " << r + 1;
     }
+
+    // The same again with every key indexed first and the records checked in
+    // two parts, the later part first, at every place the parts could meet.
+    const int count = static_cast<int>(records.rows.size());
+    for (int split = 1; split <= count + 1; ++split) {
+        TRecordSweep sweep(TRecordType::Tran01, records);
+        sweep.IndexAll(count);
+        std::vector<std::vector<std::string>> found(records.rows.size());
+        for (const auto& [first, last] : {std::pair{split, count}, std::pair{1, split - 1}}) {
+            TRecordSweep part = sweep.From(first);
+            for (int r = first; r <= last; ++r) {
+                const auto& cells = records.rows[static_cast<std::size_t>(r - 1)];
+                found[static_cast<std::size_t>(r - 1)] =
+                    part.CheckNext(std::vector<std::string_view>(cells.begin(), cells.end()));
+            }
+        }
+        EXPECT_EQ(found, expected) << "parts meeting at row " << split;
+    }
 }
 
 TEST(RecordSweep, Tran11RecordsAreCheckedAlone) {
     Records records;
     TParsedRow parsed;
-    const std::string good = std::string("9800") + "A12101 " + "1" + "1100923" + "00000100000000" +
-                             "00000101000000" + "0015000";
+    const std::string good =
+        std::string("9800") + "A12101 " + "1" + "1100923" + "00000100000000" + "00000101000000" + "0015000";
     ASSERT_EQ(good.size(), 54u);
     ASSERT_TRUE(LayoutOf(TRecordType::Tran11)->Parse(good, parsed));
     records.rows.emplace_back(parsed.Cells().begin(), parsed.Cells().end());
