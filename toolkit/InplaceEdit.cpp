@@ -157,28 +157,8 @@ protected:
         TCanvas canvas(painter);
         Application().Dispatch([&] { owner_->PaintButton(canvas, owner_->ButtonRect()); });
     }
-    static TShiftState Shift(const QMouseEvent* e) {
-        TShiftState shift = ToShiftState(e->modifiers());
-        if (e->buttons() & Qt::LeftButton) {
-            shift |= ssLeft;
-        }
-        if (e->buttons() & Qt::RightButton) {
-            shift |= ssRight;
-        }
-        return shift;
-    }
-    static std::optional<TMouseButton> ButtonOf(const QMouseEvent* e) {
-        switch (e->button()) {
-        case Qt::LeftButton:
-            return mbLeft;
-        case Qt::RightButton:
-            return mbRight;
-        case Qt::MiddleButton:
-            return mbMiddle;
-        default:
-            return std::nullopt;
-        }
-    }
+    static TShiftState Shift(const QMouseEvent* e) { return MouseShiftState(*e); }
+    static std::optional<TMouseButton> ButtonOf(const QMouseEvent* e) { return MouseButtonOf(*e); }
     int X(const QMouseEvent* e) const { return static_cast<int>(e->position().x()) + x(); }
     int Y(const QMouseEvent* e) const { return static_cast<int>(e->position().y()) + y(); }
     void mousePressEvent(QMouseEvent* e) override {

@@ -108,4 +108,28 @@ TShiftState ToShiftState(Qt::KeyboardModifiers m) {
     return s;
 }
 
+TShiftState MouseShiftState(const QMouseEvent& e) {
+    TShiftState shift = ToShiftState(e.modifiers());
+    if (e.buttons() & Qt::LeftButton) {
+        shift |= ssLeft;
+    }
+    if (e.buttons() & Qt::RightButton) {
+        shift |= ssRight;
+    }
+    return shift;
+}
+
+std::optional<TMouseButton> MouseButtonOf(const QMouseEvent& e) {
+    switch (e.button()) {
+    case Qt::LeftButton:
+        return mbLeft;
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace norvalt

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMouseEvent>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -30,5 +31,9 @@ inline QRect ToQRect(const TRect& r) {
 int ToVirtualKey(int qtKey);
 int ToQtKey(int virtualKey);
 TShiftState ToShiftState(Qt::KeyboardModifiers modifiers);
+// The modifiers of a mouse event with the mouse buttons held down.
+TShiftState MouseShiftState(const QMouseEvent& e);
+// The button a mouse event is about; nothing for one the toolkit does not name.
+std::optional<TMouseButton> MouseButtonOf(const QMouseEvent& e);
 
 } // namespace norvalt

@@ -164,30 +164,13 @@ protected:
         QAbstractScrollArea::focusInEvent(e);
         Application().Dispatch([&] { grid_->TrackFocus(); });
     }
-    static TShiftState Shift(const QMouseEvent* e) {
-        TShiftState shift = ToShiftState(e->modifiers());
-        if (e->buttons() & Qt::LeftButton) {
-            shift |= ssLeft;
-        }
-        if (e->buttons() & Qt::RightButton) {
-            shift |= ssRight;
-        }
-        return shift;
-    }
+    static TShiftState Shift(const QMouseEvent* e) { return MouseShiftState(*e); }
     static bool Button(const QMouseEvent* e, TMouseButton& button) {
-        switch (e->button()) {
-        case Qt::LeftButton:
-            button = mbLeft;
-            return true;
-        case Qt::RightButton:
-            button = mbRight;
-            return true;
-        case Qt::MiddleButton:
-            button = mbMiddle;
-            return true;
-        default:
-            return false;
+        const auto known = MouseButtonOf(*e);
+        if (known) {
+            button = *known;
         }
+        return known.has_value();
     }
     static int X(const QMouseEvent* e) { return static_cast<int>(e->position().x()); }
     static int Y(const QMouseEvent* e) { return static_cast<int>(e->position().y()); }
