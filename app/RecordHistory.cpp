@@ -11,6 +11,9 @@ namespace {
 
 // The oldest steps go beyond this many.
 constexpr std::size_t kMaxSteps = 10000;
+// Whole grids (imports and page switches) kept: each holds every text the
+// grid had, so that a session of large imports does not keep them all.
+constexpr std::size_t kMaxWholeGrids = 4;
 
 void AppendLength(std::string& out, std::size_t n) {
     while (n >= 0x80) {
@@ -252,12 +255,27 @@ void TRecordHistory::Push(std::unique_ptr<Step> step) {
     const bool sort = step->kind == Step::Kind::Sort;
     steps_.push_back(std::move(step));
     ++position_;
-    if (steps_.size() > kMaxSteps) {
+    auto dropOldest = [this] {
         steps_.erase(steps_.begin());
         --position_;
         if (saved_) {
             saved_ = *saved_ == 0 ? std::nullopt : std::optional(*saved_ - 1);
         }
+    };
+    if (steps_.size() > kMaxSteps) {
+        dropOldest();
+    }
+    auto wholeGrids = [this] {
+        return static_cast<std::size_t>(std::count_if(steps_.begin(), steps_.end(), [](const auto& s) {
+            return s->kind == Step::Kind::Replace;
+        }));
+    };
+    // Past the most whole grids, the history starts after the oldest one.
+    for (std::size_t grids = wholeGrids(); grids > kMaxWholeGrids; --grids) {
+        while (steps_.front()->kind != Step::Kind::Replace) {
+            dropOldest();
+        }
+        dropOldest();
     }
     if (!sort && OnSortKey) {
         OnSortKey(-1);

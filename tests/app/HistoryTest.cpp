@@ -202,6 +202,23 @@ TEST_F(HistoryTest, AStepThatChangesNothingLeavesNoStep) {
     EXPECT_FALSE(form->HasUnexportedChanges());
 }
 
+TEST_F(HistoryTest, TheHistoryKeepsOnlyTheLastFewWholeGrids) {
+    // Each import keeps the grid it replaced; six imports keep the last four.
+    for (int i = 0; i < 6; ++i) {
+        if (form->GridHoldsRecords()) {
+            dialogs.QueueAnswer(mrOk);
+        }
+        ImportExample("tran01", form->LoadBtn_Tran01);
+    }
+    int undone = 0;
+    while (form->History().CanUndo() && undone < 10) {
+        Undo();
+        ++undone;
+    }
+    EXPECT_EQ(undone, 4);
+    EXPECT_TRUE(form->GridHoldsRecords()) << "the oldest grid kept is the second import's";
+}
+
 TEST_F(HistoryTest, UndoingAnImportOrAPageSwitchBringsBackRecordsColumnSetAndPage) {
     ImportExample("tran01", form->LoadBtn_Tran01);
     DoubleClickRow(2);
