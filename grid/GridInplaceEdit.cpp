@@ -287,7 +287,7 @@ void TGridInplaceEdit::DropDown() {
     list.SetSize(Width(), height);
     list.SetClientWidth(std::max(list.ClientWidth(), widest) + (count > 8 ? TPopupList::ScrollBarWidth() : 0));
     TPoint at = ClientToScreen({0, Height()});
-    if (at.Y + height > TPopupList::ScreenHeight()) {
+    if (at.Y + height > TPopupList::ScreenBottomAt(ClientToScreen({0, 0}))) {
         at.Y = ClientToScreen({0, 0}).Y - height;
     }
     list.ShowAt(at);

@@ -176,9 +176,12 @@ int TPopupList::ItemAt(TPoint client) const {
     return index.isValid() ? index.row() : -1;
 }
 
-int TPopupList::ScreenHeight() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
+int TPopupList::ScreenBottomAt(TPoint point) {
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(point.X, point.Y));
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->geometry().y() + screen->geometry().height() : 0;
 }
 
 int TPopupList::ScrollBarWidth() {

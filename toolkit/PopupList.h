@@ -62,8 +62,9 @@ public:
     TPoint ScreenToClient(TPoint screen) const;
     // The item at a client point, -1 when none.
     int ItemAt(TPoint client) const;
-    // The height of the screen the lists show on.
-    static int ScreenHeight();
+    // The bottom edge, in screen coordinates, of the screen that holds a
+    // screen point (the primary screen when none does).
+    static int ScreenBottomAt(TPoint screen);
     // The system's vertical scroll-bar width.
     static int ScrollBarWidth();
 

@@ -399,7 +399,7 @@ TEST_F(InplaceEditTest, DropDownPlacesSizesAndSelectsAndCloseUpWithoutSelectionE
 TEST_F(InplaceEditTest, NearTheBottomOfTheScreenTheListOpensAboveTheEditor) {
     style = iePickList;
     items = {"a", "b", "c", "d"};
-    const int screen = TPopupList::ScreenHeight();
+    const int screen = TPopupList::ScreenBottomAt({0, 0});
     ASSERT_GT(screen, 200);
     form.SetBounds(0, screen - 60, 400, 200);
     Settle();

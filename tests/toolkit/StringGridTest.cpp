@@ -661,5 +661,5 @@ TEST(PopupList, ShowsAtAScreenPointWithoutTakingTheFocusAndTakesHandedKeys) {
     list.Hide();
     EXPECT_FALSE(list.Visible());
     EXPECT_GT(TPopupList::ScrollBarWidth(), 0);
-    EXPECT_GT(TPopupList::ScreenHeight(), 0);
+    EXPECT_GT(TPopupList::ScreenBottomAt({0, 0}), 0);
 }
