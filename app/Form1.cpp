@@ -586,7 +586,7 @@ bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
         dialogs.ShowMessage(u8"本次匯入共略過 "_b5 + std::to_string(summary.skipped) +
                             u8" 行長度不符的資料。"_b5);
     }
-    ShowRoundTripDifferences(roundTrip);
+    ShowRoundTripDifferences(roundTrip, type, openedFile_);
     return !summary.failure;
 }
 

@@ -1,10 +1,12 @@
 #include "app/RoundTripReport.h"
 
 #include "media/Messages.h"
+#include "media/RecordLoader.h"
 #include "media/RecordLayout.h"
 #include "media/RoundTrip.h"
 #include "text/Literal.h"
 #include "toolkit/Application.h"
+#include "toolkit/BusyCursor.h"
 #include "toolkit/Dialogs.h"
 
 namespace norvalt {
@@ -73,13 +75,33 @@ std::string RoundTripListText(const TRoundTrip& roundTrip) {
     return text;
 }
 
-void ShowRoundTripDifferences(const TRoundTrip& roundTrip) {
+void ShowRoundTripDifferences(const TRoundTrip& roundTrip, TRecordType type, const std::filesystem::path& file) {
     if (roundTrip.DifferingRecords() == 0) {
         return;
     }
-    if (Application().Dialogs().ShowMessageOfferingCopy(RoundTripBoxText(roundTrip), u8"複製完整清單"_b5)) {
-        Application().SetClipboardText(RoundTripListText(roundTrip));
+    if (!Application().Dialogs().ShowMessageOfferingCopy(RoundTripBoxText(roundTrip), u8"複製完整清單"_b5)) {
+        return;
     }
+    if (roundTrip.Kept().size() == roundTrip.DifferingRecords()) {
+        Application().SetClipboardText(RoundTripListText(roundTrip));
+        return;
+    }
+    // The records are not needed again, only what the export would change.
+    class NoRecords final : public TRecordSink {
+    public:
+        void WrongLength(std::size_t, std::string_view) override {}
+        void Refused(std::size_t, const std::string&) override {}
+        void Record(std::size_t, std::span<const std::string_view>) override {}
+    } none;
+    TBusyCursor busy;
+    TRoundTrip every(roundTrip.Layout(), roundTrip.DifferingRecords());
+    std::optional<TFileFailure> readFailure;
+    LoadRecordFile(type, file, none, readFailure, &every);
+    // A file that changed or went away since the import gives what the
+    // import kept, which says how many it leaves out.
+    const bool same = !readFailure && every.DifferingRecords() == roundTrip.DifferingRecords() &&
+                      every.Kept().size() == every.DifferingRecords();
+    Application().SetClipboardText(RoundTripListText(same ? every : roundTrip));
 }
 
 } // namespace norvalt

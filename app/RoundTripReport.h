@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
+
+#include "media/RecordType.h"
 
 namespace norvalt {
 
@@ -17,8 +20,10 @@ std::string RoundTripBoxText(const TRoundTrip& roundTrip);
 // line per differing field of every kept record.
 std::string RoundTripListText(const TRoundTrip& roundTrip);
 // Shows the box when a record differs (nothing otherwise) and copies the
-// full list to the clipboard when the user asks for it.
-void ShowRoundTripDifferences(const TRoundTrip& roundTrip);
+// full list to the clipboard when the user asks for it. The import kept only
+// the first differing records; when more differ, the file is compared again
+// for the copy, keeping every one.
+void ShowRoundTripDifferences(const TRoundTrip& roundTrip, TRecordType type, const std::filesystem::path& file);
 
 // The most differing fields the box lists.
 constexpr std::size_t kRoundTripBoxLines = 10;

@@ -1,6 +1,7 @@
 #include "Form1Fixture.h"
 
 #include "TestFiles.h"
+#include "media/RoundTrip.h"
 #include "text/Literal.h"
 
 using namespace norvalt;
@@ -127,6 +128,25 @@ TEST_F(RoundTripBoxTest, TheBoxListsTheFirstFieldsAndTheCopyHoldsThemAll) {
     const std::string copied = Application().ClipboardText();
     EXPECT_NE(copied.find(u8"12\t成交序號\t「XA0001」\t「0A0001」\r\n"_b5), std::string::npos);
     EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), 13) << "a heading line and twelve fields";
+}
+
+TEST_F(RoundTripBoxTest, TheCopyHoldsEveryDifferenceBeyondThoseTheImportKept) {
+    const std::size_t records = TRoundTrip::kKeptRecords + 3;
+    std::string file;
+    file.reserve(records * 123);
+    const std::string differing = Replaced(Tran01Line(), 12, "X") + "\r\n";
+    for (std::size_t i = 0; i < records; ++i) {
+        file += differing;
+    }
+    dialogs.QueueCopy(true);
+    Import("tran01", file, form->LoadBtn_Tran01);
+    ASSERT_EQ(Boxes().size(), 1u);
+    const std::string copied = Application().ClipboardText();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(copied.begin(), copied.end(), '\n')), records + 1)
+        << "a heading line and one field for every record";
+    EXPECT_NE(copied.find(std::to_string(records) + u8"\t成交序號\t「XA0001」\t「0A0001」\r\n"_b5),
+              std::string::npos);
+    EXPECT_EQ(copied.find(u8"未列出"_b5), std::string::npos);
 }
 
 } // namespace
