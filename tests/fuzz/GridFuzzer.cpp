@@ -77,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     CheckConsistent(*grid);
 
     const std::string written = WriteComponents({grid.get()});
+    // The copy takes the window alone: an aligned grid is placed beside the
+    // other aligned controls of its window.
+    grid.reset();
     auto again = NewGrid();
     try {
         ReadComponents(written, {again.get()});
@@ -84,6 +87,24 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         std::fprintf(stderr, "a written grid does not read back: %s\n", e.what());
         FUZZ_CHECK(false);
     }
-    FUZZ_CHECK(WriteComponents({again.get()}) == written);
+    const std::string rewritten = WriteComponents({again.get()});
+    if (rewritten != written) {
+        // Where the two streams part, with the bytes around it.
+        std::size_t at = 0;
+        while (at < written.size() && at < rewritten.size() && written[at] == rewritten[at]) {
+            ++at;
+        }
+        const std::size_t from = at > 48 ? at - 48 : 0;
+        std::fprintf(stderr, "written %zu bytes, rewritten %zu; they part at %zu:\n", written.size(),
+                     rewritten.size(), at);
+        for (const std::string* s : {&written, &rewritten}) {
+            for (std::size_t i = from; i < s->size() && i < at + 32; ++i) {
+                const auto c = static_cast<unsigned char>((*s)[i]);
+                std::fprintf(stderr, c >= 32 && c < 127 ? "%c" : "\\x%02x", c);
+            }
+            std::fprintf(stderr, "\n");
+        }
+    }
+    FUZZ_CHECK(rewritten == written);
     return 0;
 }
