@@ -89,7 +89,9 @@ struct SeenBox {
     QStringList buttons;
 };
 
-SeenBox WhileShown(const std::function<void()>& show) {
+// Runs show and, once its box is up, notes the box and closes it: by the
+// button captioned press when there is one, else as the title bar's close.
+SeenBox WhileShown(const std::function<void()>& show, const QString& press = {}) {
     SeenBox seen;
     QTimer timer;
     timer.setInterval(5);
@@ -102,10 +104,18 @@ SeenBox WhileShown(const std::function<void()>& show) {
         seen.caption = box->windowTitle();
         seen.width = box->width();
         seen.icon = box->icon();
+        QAbstractButton* pressed = nullptr;
         for (QAbstractButton* b : box->buttons()) {
             seen.buttons << b->text();
+            if (!press.isEmpty() && b->text() == press) {
+                pressed = b;
+            }
         }
-        box->reject();
+        if (pressed) {
+            pressed->click();
+        } else {
+            box->reject();
+        }
     });
     timer.start();
     show();
@@ -143,28 +153,12 @@ TEST_F(ToolkitTest, TheCopyOfferingBoxTellsWhetherItsCopyButtonWasPressed) {
     IDialogs& boxes = qt;
     const QString copyCaption = QString::fromUtf8("複製完整清單");
     auto answer = [&](bool pressCopy) {
-        QStringList buttons;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                return;
-            }
-            timer.stop();
-            for (QAbstractButton* b : box->buttons()) {
-                buttons << b->text();
-                if (pressCopy && b->text() == copyCaption) {
-                    b->click();
-                    return;
-                }
-            }
-            box->reject();
-        });
-        timer.start();
-        const bool copy = boxes.ShowMessageOfferingCopy("x", u8"複製完整清單"_b5);
-        EXPECT_EQ(buttons.size(), 2);
-        EXPECT_TRUE(buttons.contains(copyCaption));
+        bool copy = false;
+        const SeenBox seen =
+            WhileShown([&] { copy = boxes.ShowMessageOfferingCopy("x", u8"複製完整清單"_b5); },
+                       pressCopy ? copyCaption : QString());
+        EXPECT_EQ(seen.buttons.size(), 2);
+        EXPECT_TRUE(seen.buttons.contains(copyCaption));
         return copy;
     };
     EXPECT_TRUE(answer(true));
