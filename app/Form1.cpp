@@ -1,10 +1,13 @@
 #include "app/Form1.h"
 
+#include <algorithm>
 #include <climits>
+#include <mutex>
 
 #include "app/CheckAll.h"
 #include "app/CheckAllWindow.h"
 #include "app/DocumentLinks.h"
+#include "app/ExportRefusal.h"
 #include "app/FileMessages.h"
 #include "app/FindBar.h"
 #include "app/PageColours.h"
@@ -654,19 +657,35 @@ void TForm1::ExportFrame(TRecordType type) {
     while (records + 1 < DataGrid.RowCount() && !DataGrid.CellView(2, records + 1).empty()) {
         ++records;
     }
-    // A cell that the line would carry so that the file does not read back
-    // (a count that is not a number, a line break inside a text) is refused
-    // too, naming its row and column: the exchange would refuse the file.
+    // A field that would not come back as its cell (a text longer than its
+    // field, a label not in its list, a number that does not fit its
+    // picture) refuses the export too: the file goes to the exchange as the
+    // dealer's declaration. The rows are only marked here, on every core;
+    // their fields are listed afterwards.
     const TRecordLayout& layout = *LayoutOf(type);
+    std::mutex faultyMutex;
+    std::vector<int> faultyRows;
     CheckEveryRow(1, records + 1, [&](int row) {
         std::string_view views[32];
         const std::span<const std::string_view> cells(views, DataGrid.RowCellViews(row, views));
         CheckRecord(type, cells);
-        if (const auto unwritable = layout.FindUnwritableCell(cells, false)) {
-            throw Exception(UnwritableCellText(row, DataGrid.Cells(static_cast<int>(unwritable->column), 0),
-                                               cells[unwritable->column], unwritable->fault));
+        if (!layout.FieldsComeBack(cells)) {
+            const std::lock_guard lock(faultyMutex);
+            faultyRows.push_back(row);
         }
     });
+    if (!faultyRows.empty()) {
+        std::sort(faultyRows.begin(), faultyRows.end());
+        std::vector<std::string> lines;
+        for (int row : faultyRows) {
+            std::string_view views[32];
+            AppendFieldFaultLines(layout, row,
+                                  std::span<const std::string_view>(views, DataGrid.RowCellViews(row, views)), lines);
+        }
+        busy.reset();
+        ShowExportRefusal(faultyRows.size(), lines);
+        return;
+    }
     busy.reset();
     if (!ConfirmRowsLeftOut(records + 1)) {
         return;

@@ -304,27 +304,38 @@ TEST_F(ImportExportTest, AnUnreadableFileAfterAPageSwitchLeavesTheNewColumnSet) 
     }
 }
 
-TEST_F(ImportExportTest, ExportRefusesCellsThatWouldNotReadBack) {
+// A field that would not come back as its cell refuses the export before
+// the save dialog, on every page, in one box that names the row, the heading,
+// the cell and the bytes the file would hold.
+TEST_F(ImportExportTest, ExportRefusesFieldsThatWouldNotComeBack) {
     struct Case {
         int page;
         const char* example;
         int column;
         std::string cell;
-        std::string message;
+        std::string line;
     };
-    const std::string tail = u8"\r\n請修正後再匯出，檔案沒有寫入。"_b5;
     const Case cases[] = {
-        {0, "tran01", 14, "abc", u8"無法匯出：第 2 列的「總成交筆數」不是數字：abc"_b5 + tail},
-        {0, "tran01", 17, "1,000", u8"無法匯出：第 2 列的「遠買進餘額」不是數字：1,000"_b5 + tail},
-        {0, "tran01", 4, "A\nB", u8"無法匯出：第 2 列的「客戶身分碼」含有換行或空字元。"_b5 + tail},
-        {1, "tran06e", 14, "", u8"無法匯出：第 2 列的「總成交筆數」不是數字："_b5 + tail},
-        {1, "tran06e", 16, std::string("12\0", 3),
-         u8"無法匯出：第 2 列的「交易商帳號」含有換行或空字元。"_b5 + tail},
-        {2, "tran11", 1, "A\r", u8"無法匯出：第 2 列的「債券代號」含有換行或空字元。"_b5 + tail},
+        {0, "tran01", 9, "1.23456", u8"第 2 列「最高利率」：表格中是「1.23456」，檔案會寫成「12345.6」"_b5},
+        {0, "tran01", 7, "A1234567890", u8"第 2 列「債券代號」：表格中是「A1234567890」，檔案會寫成「4567890」"_b5},
+        {0, "tran01", 4, "A1234567890123",
+         u8"第 2 列「客戶身分碼」：表格中是「A1234567890123」，檔案會寫成「4567890123」"_b5},
+        {0, "tran01", 6, u8"買斷"_b5, u8"第 2 列「成交類別」：表格中是「買斷」，檔案會寫成「5」"_b5},
+        {0, "tran01", 6, "", u8"第 2 列「成交類別」：表格中是「」，檔案會寫成「5」"_b5},
+        {0, "tran01", 1, "abc", u8"第 2 列「成交日期」：表格中是「abc」，檔案會寫成「0000abc」"_b5},
+        {0, "tran01", 14, "abc", u8"第 2 列「總成交筆數」：表格中是「abc」，檔案會寫成「000abc」"_b5},
+        {0, "tran01", 4, "A\nB", u8"第 2 列「客戶身分碼」：表格中是「A^JB」，檔案會寫成「A^JB       」"_b5},
+        {1, "tran06e", 9, "1.23456", u8"第 2 列「最高利率」：表格中是「1.23456」，檔案會寫成「12345.6」"_b5},
+        {1, "tran06e", 6, u8"遠期買賣斷"_b5, u8"第 2 列「成交類別」：表格中是「遠期買賣斷」，檔案會寫成「3」"_b5},
+        {1, "tran06e", 16, "12.5", u8"第 2 列「交易商帳號」：表格中是「12.5」，檔案會寫成「    125」"_b5},
+        {2, "tran11", 1, "A1234567890", u8"第 2 列「債券代號」：表格中是「A1234567890」，檔案會寫成「4567890」"_b5},
+        {2, "tran11", 3, "abc", u8"第 2 列「成交日期」：表格中是「abc」，檔案會寫成「0000abc」"_b5},
+        {2, "tran11", 6, "1.23456", u8"第 2 列「成交殖利率/百元價」：表格中是「1.23456」，檔案會寫成「12345.6」"_b5},
     };
     TButton* loads[] = {&form->LoadBtn_Tran01, &form->LoadBtn_Tran06, &form->btOpenT11};
     TButton* saves[] = {&form->SaveBtn_Tran01, &form->SaveBtn_Tran06, &form->btSaveT11};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + " " + std::to_string(c.column));
         if (form->GridHoldsRecords()) {
             dialogs.QueueAnswer(mrOk); // the records are given up
         }
@@ -334,11 +345,58 @@ TEST_F(ImportExportTest, ExportRefusesCellsThatWouldNotReadBack) {
         Grid().SetCells(c.column, 2, c.cell);
         dialogs.ClearShown();
         saves[c.page]->Click();
-        EXPECT_EQ(Errors(), std::vector<std::string>{c.message}) << c.example << " " << c.column;
-        for (const auto& shown : dialogs.ShownBoxes()) {
-            EXPECT_NE(shown.kind, ScriptedDialogs::Kind::Save) << "refused before the save dialog";
-        }
+        ASSERT_EQ(dialogs.ShownBoxes().size(), 1u);
+        const auto& box = dialogs.ShownBoxes()[0];
+        EXPECT_EQ(box.kind, ScriptedDialogs::Kind::Copyable);
+        EXPECT_EQ(box.caption, u8"無法匯出"_b5);
+        EXPECT_EQ(box.text, u8"有 1 筆資料共 1 個欄位寫入檔案後會與表格中的不同，檔案沒有寫入：\r\n"_b5 + c.line +
+                                u8"\r\n請修正後再匯出。"_b5);
     }
+}
+
+// More faults than the box lists: the box counts them all and lists the
+// first ten; its copy button puts every one on the clipboard.
+TEST_F(ImportExportTest, TheRefusalCopiesEveryFault) {
+    std::string bytes;
+    for (int i = 0; i < 12; ++i) {
+        bytes += WorkedLine() + "\r\n";
+    }
+    Import(Write("tran01", bytes));
+    for (int r = 1; r <= 12; ++r) {
+        Grid().SetCells(9, r, "1.23456");
+    }
+    Grid().SetCells(6, 12, u8"買斷"_b5);
+    Application().SetClipboardText("before");
+    dialogs.QueueCopy(true);
+    dialogs.ClearShown();
+    form->SaveBtn_Tran01.Click();
+    const auto boxes = dialogs.Texts(ScriptedDialogs::Kind::Copyable);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(u8"有 12 筆資料共 13 個欄位"_b5, 0), 0u);
+    EXPECT_NE(boxes[0].find(u8"第 10 列「最高利率」"_b5), std::string::npos);
+    EXPECT_EQ(boxes[0].find(u8"第 11 列"_b5), std::string::npos);
+    EXPECT_NE(boxes[0].find(u8"……其餘未列出"_b5), std::string::npos);
+    const std::string list = Application().ClipboardText();
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 13);
+    EXPECT_NE(list.find(u8"第 12 列「成交類別」：表格中是「買斷」，檔案會寫成「5」\r\n"_b5), std::string::npos);
+    EXPECT_NE(list.find(u8"第 12 列「最高利率」"_b5), std::string::npos);
+}
+
+// Records typed on the panels in their own display forms (Tran11 amounts with
+// two decimals, a rate of zeros typed as 0000000) pass and export as before.
+TEST_F(ImportExportTest, TypedFormsOfValidRecordsExportAsBefore) {
+    ClickTab(2);
+    const std::vector<std::string> typed = {"98  ", "A91104 ", "3", "0000000", "1234.50", "0.00", "0000000.0000"};
+    for (int c = 0; c < 7; ++c) {
+        Grid().SetCells(c, 1, typed[static_cast<std::size_t>(c)]);
+    }
+    Grid().SetRowCount(3);
+    const auto out = dir / "tran11";
+    dialogs.QueueFile(out);
+    form->btSaveT11.Click();
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Read(out), std::string("98  A91104 3") + "0000000" + "00000000123450" + "00000000000000" + "0000000" +
+                             "\r\n");
 }
 
 TEST_F(ImportExportTest, TheSaveDialogStartsInTheFolderOfTheLastFile) {
