@@ -45,14 +45,20 @@ Commands:
                      from CSV to a media file when IN ends in .csv (the record
                      type from OUT's name; the header must be the type's
                      headings; each row is written as the export writes a grid
-                     row). Nothing is written when anything cannot be converted.
+                     row). A row with a field that would not read back as its
+                     cell (a text longer than its field, a label not in its
+                     list, a number that does not fit its digits) is refused,
+                     as is an OUT named as another record type. Nothing is
+                     written when anything cannot be converted.
                      The file is replaced through a new file beside it; in a
                      folder that takes no new file, an existing file that can
                      be written is written in place.
                        norvalt-media convert examples/tran01 trades.csv
                        norvalt-media convert trades.csv out/tran01
   check FILE         Runs on every record the checks that adding it on its entry
-                     panel would run, against the records before it. Warns of
+                     panel would run, against the records before it, and
+                     names every field that would not read back as its cell.
+                     Messages come in line order. Warns of
                      every field that an export of the imported records would
                      not write back as the file holds it (FILE:LINE: warning:
                      ...); the warnings do not change the exit status.
@@ -60,7 +66,7 @@ Commands:
 
 Messages go to standard error as FILE:LINE: message (CSV input: FILE:ROW:COLUMN).
 Exit status: 0 everything read / every record passed; 1 lines skipped or
-refused, or records failed the check; 2 a usage error, an unreadable file, an
+refused, records failed the check, or rows refused by convert; 2 a usage error, an unreadable file, an
 unknown record type or a conversion that could not complete.
 )";
 }
@@ -134,20 +140,6 @@ const char* FileErrorText(TFileError e) {
         break;
     }
     return "cannot be read or written";
-}
-
-const char* UnwritableText(TCellFault fault) {
-    switch (fault) {
-    case TCellFault::NotANumber:
-        return "not a number";
-    case TCellFault::LineBreak:
-        return "a line break or a NUL byte would break the line";
-    case TCellFault::SplitCharacter:
-        return "the text is longer than its field, and cutting it would split a two-byte character";
-    case TCellFault::FieldNotANumber:
-        return "the number, written into its field, would not read back as a number";
-    }
-    return "cannot be written";
 }
 
 struct Context {
@@ -569,6 +561,13 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
     if (!type) {
         return kFailed;
     }
+    // A file named as another record type would be read as that type.
+    if (const auto named = RecordTypeFromFileName(out); named && *named != *type) {
+        ctx.err << out << ": the name is that of a " << FileNameOf(*named) << " file, which would be read as "
+                << FileNameOf(*named) << ", not as the " << FileNameOf(*type)
+                << " records converted; nothing was written\n";
+        return kFailed;
+    }
     const TReadResult read = ReadWholeFile(in);
     if (read.failure) {
         ctx.err << in << ": " << FileErrorText(read.failure->error) << " (" << read.failure->detail << ")\n";
@@ -577,8 +576,9 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
     const TRecordLayout& layout = *LayoutOf(*type);
     const auto headings = Headings(*type);
     // Reads the CSV record by record and hands the lines on in large pieces
-    // (to nowhere when `into` is empty); false, with every fault reported,
-    // when a record cannot be written.
+    // (to nowhere when `into` is empty); with every fault reported, kSkipped
+    // when a record's fields would not come back, kFailed when the text is no
+    // CSV of the records.
     auto convert = [&](TAtomicFileWriter* into, bool quiet) {
         std::ostringstream silent;
         std::ostream& err = quiet ? silent : ctx.err;
@@ -591,21 +591,23 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
             } else {
                 err << in << ":1:1: the header row is missing\n";
             }
-            return false;
+            return kFailed;
         }
         for (std::size_t c = 0; c < std::max(fields.size(), headings.size()); ++c) {
             if (c >= fields.size() || c >= headings.size() || fields[c] != Utf8(headings[c])) {
                 err << in << ":1:" << c + 1 << ": the header row must be the " << FileNameOf(*type)
                     << " headings; column " << c + 1 << " should be \""
                     << (c < headings.size() ? Utf8(headings[c]) : std::string()) << "\"\n";
-                return false;
+                return kFailed;
             }
         }
         constexpr std::size_t kPiece = 1 << 20;
         std::string piece;
         std::vector<std::string> cells(headings.size());
         std::vector<std::string_view> views(headings.size());
+        std::vector<TFieldFault> faults;
         bool failed = false;
+        bool fieldsFailed = false;
         while (reader.Next(fields)) {
             const std::size_t r = reader.Row();
             if (fields.size() != headings.size()) {
@@ -629,23 +631,21 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
                 failed = true;
                 continue;
             }
-            try {
-                layout.Append(views, piece);
-            } catch (const ECellConvertError& e) {
-                err << in << ":" << r << ":" << e.Column() + 1 << ": " << Utf8(e.Message()) << "\n";
-                failed = true;
+            // A field that would not come back as its cell refuses the file.
+            if (!layout.FieldsComeBack(views)) {
+                faults.clear();
+                layout.FindFieldFaults(views, faults);
+                for (const TFieldFault& f : faults) {
+                    err << in << ":" << r << ":" << f.column + 1 << ": "
+                        << Utf8(messages::FieldFaultText(headings[f.column], views[f.column], f)) << "\n";
+                }
+                fieldsFailed = true;
                 continue;
             }
-            // A line that would not read back as it was written is refused too.
-            if (const auto bad = layout.FindUnwritableCell(views, true)) {
-                err << in << ":" << r << ":" << bad->column + 1 << ": " << UnwritableText(bad->fault) << "\n";
-                piece.resize(piece.size() - layout.LineLength());
-                failed = true;
-                continue;
-            }
+            layout.Append(views, piece);
             piece += "\r\n";
             if (piece.size() >= kPiece) {
-                if (into && !failed) {
+                if (into && !failed && !fieldsFailed) {
                     into->Put(piece);
                 }
                 piece.clear();
@@ -654,27 +654,32 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
         if (reader.Error()) {
             err << in << ":" << reader.Error()->row << ":" << reader.Error()->column << ": "
                 << reader.Error()->message << "\n";
-            return false;
+            return kFailed;
         }
-        if (into && !failed && !piece.empty()) {
+        if (into && !failed && !fieldsFailed && !piece.empty()) {
             into->Put(piece);
         }
-        return !failed;
+        return failed ? kFailed : fieldsFailed ? kSkipped : kOk;
     };
     TAtomicFileWriter file;
     const auto openFailure = file.Open(out);
-    bool converted = false;
+    int converted = kOk;
     if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
         // The target is written in place, where a conversion that fails
         // part-way could not be undone: the text is checked before anything
         // is written.
-        converted = convert(nullptr, false) && convert(&file, true);
+        converted = convert(nullptr, false);
+        if (converted == kOk) {
+            converted = convert(&file, true);
+        }
     } else {
         converted = convert(openFailure ? nullptr : &file, false);
     }
-    if (!converted) {
+    if (converted != kOk) {
+        // A record whose fields would not come back is refused (1); a text
+        // that is no CSV of the records ends the conversion (2).
         file.Discard();
-        return kFailed;
+        return converted;
     }
     std::optional<TFileFailure> failure = openFailure;
     if (!failure) {
