@@ -1,6 +1,7 @@
 #include "tools/MediaTool.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -174,15 +175,19 @@ public:
 
     void WrongLength(std::size_t line, std::string_view text) override {
         if (!quiet_) {
-            ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(messages::WrongLineLength())) << " "
-                     << EscapeCell(Utf8(messages::ShownLine(text))) << "\n";
+            Say(line, Utf8(OneLine(messages::WrongLineLength())) + " " + EscapeCell(Utf8(messages::ShownLine(text))));
         }
     }
     void Refused(std::size_t line, const std::string& message) override {
         if (!quiet_) {
-            ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(message)) << "\n";
+            Say(line, Utf8(OneLine(message)));
         }
     }
+
+    // Where the messages of a line go (UTF-8, without FILE:LINE: in front):
+    // when set, to a command that orders them with messages of its own;
+    // otherwise they are written at once.
+    std::function<void(std::size_t line, std::string text)> OnLineMessage;
 
     // Reads the file as the type its name (or --type) gives: kOk when every
     // line was taken, kSkipped when lines were skipped or refused, kFailed
@@ -208,8 +213,7 @@ public:
             return kFailed;
         }
         if (summary.failure) {
-            ctx_.err << file_ << ":" << summary.failure->lineNumber << ": " << Utf8(summary.failure->message)
-                     << "\n";
+            Say(summary.failure->lineNumber, Utf8(summary.failure->message));
             return kFailed;
         }
         return (summary.skipped + summary.refused) > 0 ? kSkipped : kOk;
@@ -233,18 +237,26 @@ private:
         }
         for (const TFieldDifference& d : record.fields) {
             const TLayoutField& f = *d.field;
-            ctx_.err << file_ << ":" << record.lineNumber << ": warning: ";
+            std::string text = "warning: ";
             if (!f.heading.empty()) {
-                ctx_.err << Utf8(f.heading) << " ";
+                text += Utf8(f.heading) + " ";
             }
-            ctx_.err << "(bytes " << f.start << "-" << f.start + f.width - 1 << "): the file holds \""
-                     << EscapeCell(Utf8(messages::ShownLine(d.fileBytes))) << "\", ";
+            text += "(bytes " + std::to_string(f.start) + "-" + std::to_string(f.start + f.width - 1) +
+                    "): the file holds \"" + EscapeCell(Utf8(messages::ShownLine(d.fileBytes))) + "\", ";
             if (d.writtenBytes.empty()) {
-                ctx_.err << "the export cannot write it\n";
+                text += "the export cannot write it";
             } else {
-                ctx_.err << "the export writes \"" << EscapeCell(Utf8(messages::ShownLine(d.writtenBytes)))
-                         << "\"\n";
+                text += "the export writes \"" + EscapeCell(Utf8(messages::ShownLine(d.writtenBytes))) + "\"";
             }
+            Say(record.lineNumber, text);
+        }
+    }
+
+    void Say(std::size_t line, std::string text) {
+        if (OnLineMessage) {
+            OnLineMessage(line, std::move(text));
+        } else {
+            ctx_.err << file_ << ":" << line << ": " << text << "\n";
         }
     }
 
@@ -712,10 +724,23 @@ private:
 };
 
 int Check(const Context& ctx, const std::string& file) {
+    // The reading's messages and the checks' are printed together in line
+    // order (a line's reading messages before its checks'), so that a later
+    // line's warning never comes before an earlier line's error.
+    std::vector<std::pair<std::size_t, std::string>> said;
+    auto print = [&] {
+        std::stable_sort(said.begin(), said.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [line, text] : said) {
+            ctx.err << file << ":" << line << ": " << text << "\n";
+        }
+    };
     TStoredRecords stored(ctx, file);
     stored.SetRoundTripWarnings(true);
+    stored.OnLineMessage = [&](std::size_t line, std::string text) { said.emplace_back(line, std::move(text)); };
     int status = stored.Read();
     if (status == kFailed) {
+        print();
         return status;
     }
     const StoredRows rows(stored.records);
@@ -724,13 +749,13 @@ int Check(const Context& ctx, const std::string& file) {
     for (std::size_t r = 0; r < stored.records.size(); ++r) {
         const auto& cells = stored.records[r];
         views.assign(cells.begin(), cells.end());
-        const std::size_t failed = sweep.CheckNext(views, [&](std::string_view line) {
-            ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(line) << "\n";
-        });
+        const std::size_t failed = sweep.CheckNext(
+            views, [&](std::string_view line) { said.emplace_back(stored.lines[r], Utf8(line)); });
         if (failed > 0) {
             status = kSkipped;
         }
     }
+    print();
     return status;
 }
 

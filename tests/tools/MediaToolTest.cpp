@@ -194,6 +194,19 @@ TEST_F(MediaToolTest, ConvertRefusesFieldsThatWouldNotComeBack) {
     EXPECT_EQ(Read(Path("out/tran01")), Line() + "\r\n");
 }
 
+// The reading's warnings and the checks' messages come in line order: a
+// later line's warning after an earlier line's error.
+TEST_F(MediaToolTest, CheckPrintsInLineOrder) {
+    const std::string warned = test::Tran01Line({" 98 ", "1100923", "000002", "A123456789", "0012345"});
+    const std::string file = Write("tran01", Line("000001", "1100230") + "\r\n" + warned + "\r\n" +
+                                                 Line("000003", "1100923", "1.23456") + "\r\n");
+    EXPECT_EQ(Run({"check", file}), 1);
+    EXPECT_EQ(err, file + ":1: 成交日期錯誤\n" + file +
+                       ":2: warning: 交易商代號 (bytes 1-4): the file holds \" 98 \", the export writes \"  98\"\n" +
+                       file + ":2: 交易商代號錯誤！\n" + file + ":3: 最高利率小數位最多四位\n" + file +
+                       ":3: 「最高利率」：表格中是「0.000123456」，檔案會寫成「1.23456」\n");
+}
+
 TEST_F(MediaToolTest, BytesThatAreNotCp950AreRefusedOnTheWayToCsv) {
     const std::string file = Write("tran01", Line("0A0001", "1100923", "0012345",
                                                   "AB\xFF"
@@ -210,8 +223,10 @@ TEST_F(MediaToolTest, CheckReportsEveryMessageWithItsLine) {
                             "\r\n" + Line("000004", "1100923", "1.23456") + "\r\n" + Line("000005") + "\r\n");
     EXPECT_EQ(Run({"check", file}), 1);
     // The rate field "1.23456" reads as 0.000123456: more than four decimals.
+    // Nor does that number fit the field again: the export would write a point.
     EXPECT_EQ(err, file + ":2: 成交日期錯誤\n" + file + ":3: 「序號」不可重複\n" + file +
-                       ":4: 最高利率小數位最多四位\n");
+                       ":4: 最高利率小數位最多四位\n" + file +
+                       ":4: 「最高利率」：表格中是「0.000123456」，檔案會寫成「1.23456」\n");
     EXPECT_EQ(Run({"check", Write("tran01", Line() + "\r\n")}), 0) << err;
 }
 
@@ -255,9 +270,12 @@ TEST_F(MediaToolTest, CheckWarnsOfWhatTheExportWouldChangeWithoutFailing) {
 
     const std::string nul =
         Write("tran01", Line("0A0001", "1100923", "0012345", std::string("A1\0", 3) + "3456789") + "\r\n");
-    EXPECT_EQ(Run({"check", nul}), 0);
+    // A cell the export cannot write at all fails the record, after the
+    // line's warning.
+    EXPECT_EQ(Run({"check", nul}), 1);
     EXPECT_EQ(err, nul + ":1: warning: 客戶身分碼 (bytes 19-28): the file holds \"A1^@3456789\", the export "
-                         "cannot write it\n");
+                         "cannot write it\n" +
+                       nul + ":1: 「客戶身分碼」：表格中是「A1^@3456789」，檔案會寫成「A1^@3456789」\n");
 }
 
 // Tran06 and Tran06E files go the same ways as Tran01 files, with their own
@@ -329,7 +347,8 @@ TEST_F(MediaToolTest, Tran11FilesAreShownConvertedAndChecked) {
     badType[11] = 'X';
     const std::string file = Write("tran11", badType + "\r\n" + good + "\r\n");
     EXPECT_EQ(Run({"check", file}), 1);
-    EXPECT_EQ(err, file + ":1: 'X' is not a valid integer value\n")
+    EXPECT_EQ(err, file + ":1: 'X' is not a valid integer value\n" + file +
+                       ":1: 「交易類別」：表格中是「X」，檔案會寫成「X」\n")
         << "the check goes on with the next record";
 }
 
