@@ -691,7 +691,7 @@ void TForm1::ExportFrame(TRecordType type) {
         return;
     }
     const auto path = Application().Dialogs().SaveFile(SaveFolder(), FileNameOf(type));
-    if (!path) {
+    if (!path || !ConfirmFileName(type, *path)) {
         return;
     }
     busy.emplace();
@@ -735,6 +735,27 @@ bool TForm1::ConfirmRowsLeftOut(int stopRow) {
     const std::string text = u8"第 "_b5 + std::to_string(stopRow) + u8" 列的「"_b5 + DataGrid.Cells(2, 0) +
                              u8"」是空的，匯出會停在這一列，其後還有 "_b5 + std::to_string(leftOut) +
                              u8" 列資料不會寫入檔案。\r\n確定要匯出嗎？"_b5;
+    return Application().Dialogs().MessageBox(text, u8"提示"_b5, TMsgButtons::OkCancel) == mrOk;
+}
+
+bool TForm1::ConfirmFileName(TRecordType type, const std::filesystem::path& path) {
+    // The import, and the exchange, take a media file's record type from its
+    // name alone.
+    const std::string name = PathText(path.filename());
+    const std::optional<TRecordType> named = RecordTypeFromFileName(path);
+    if (named == type) {
+        return true;
+    }
+    if (named) {
+        Application().Dialogs().ShowMessage(
+            u8"檔名「"_b5 + name + u8"」是 "_b5 + FileNameOf(*named) + u8" 媒體檔的名稱，匯入時會被當成 "_b5 +
+            FileNameOf(*named) + u8" 讀取；這些是 "_b5 + FileNameOf(type) +
+            u8" 的資料，檔案沒有寫入。\r\n請以「"_b5 + FileNameOf(type) + u8"」為檔名匯出。"_b5);
+        return false;
+    }
+    const std::string text = u8"本程式與交易所都依媒體檔的檔名判斷資料類別，檔名應為「"_b5 + FileNameOf(type) +
+                             u8"」；「"_b5 + name + u8"」不會被當成 "_b5 + FileNameOf(type) +
+                             u8" 媒體檔讀取。\r\n確定要以這個檔名寫入嗎？"_b5;
     return Application().Dialogs().MessageBox(text, u8"提示"_b5, TMsgButtons::OkCancel) == mrOk;
 }
 

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sys/resource.h>
 
 #include "media/MediaFile.h"
@@ -51,7 +52,7 @@ TEST_F(ImportExportTest, TheWorkedLineImportsIntoRowOneAndExportsByteForByte) {
     EXPECT_EQ(Grid().Cells(12, 1), "1234567.89");
     EXPECT_EQ(Grid().Cells(0, 2), "");
     EXPECT_EQ(Grid().ColWidths(0), 70) << "the page's own name keeps the column set";
-    const auto out = dir / "out";
+    const auto out = TypeNamedFile(dir / "out");
     Export(out);
     EXPECT_EQ(Read(out), WorkedLine() + "\r\n");
     const auto& save = dialogs.ShownBoxes().back();
@@ -136,7 +137,7 @@ TEST_F(ImportExportTest, TheQuestionAndTheDialogCanBeCancelled) {
 TEST_F(ImportExportTest, ExportWritesOneCrLfLinePerRecordAndStopsAtTheFirstEmptySequenceNumber) {
     Import(Write("tran01",
                  WorkedLine("1111") + "\r\n" + WorkedLine("2222") + "\r\n" + WorkedLine("3333") + "\r\n"));
-    const auto out = dir / "three";
+    const auto out = TypeNamedFile(dir / "three");
     Export(out);
     EXPECT_EQ(Read(out),
               WorkedLine("1111") + "\r\n" + WorkedLine("2222") + "\r\n" + WorkedLine("3333") + "\r\n");
@@ -147,7 +148,7 @@ TEST_F(ImportExportTest, ExportWritesOneCrLfLinePerRecordAndStopsAtTheFirstEmpty
     EXPECT_EQ(Read(out), WorkedLine("1111") + "\r\n");
 
     form->ClearGrid();
-    const auto empty = dir / "empty";
+    const auto empty = TypeNamedFile(dir / "empty");
     Export(empty);
     EXPECT_TRUE(std::filesystem::exists(empty));
     EXPECT_EQ(Read(empty), "");
@@ -158,7 +159,8 @@ TEST_F(ImportExportTest, ExportAsksBeforeLeavingOutRowsAfterAnEmptySequenceNumbe
                                "\r\n" + WorkedLine("4444") + "\r\n"));
     Grid().SetCells(2, 2, "");                 // a change emptied the second record's sequence number
     Grid().SetRowCount(Grid().RowCount() + 2); // blank rows after the records count for nothing
-    const auto out = Write("kept", "old\r\n");
+    const auto out = TypeNamedFile(dir / "kept");
+    Write("kept/tran01", "old\r\n");
 
     dialogs.QueueAnswer(mrCancel);
     form->SaveBtn_Tran01.Click();
@@ -194,7 +196,8 @@ TEST_F(ImportExportTest, AFailedExportLeavesTheExistingFileAndSaysSo) {
         many += WorkedLine() + "\r\n";
     }
     Import(Write("tran01", many));
-    const auto target = Write("target", "old contents\r\n");
+    const auto target = TypeNamedFile(dir / "target");
+    Write("target/tran01", "old contents\r\n");
     struct rlimit saved {};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto previous = ::signal(SIGXFSZ, SIG_IGN);
@@ -207,10 +210,12 @@ TEST_F(ImportExportTest, AFailedExportLeavesTheExistingFileAndSaysSo) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].rfind(u8"匯出失敗"_b5, 0), 0u);
     EXPECT_EQ(Read(target), "old contents\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "target"), {}), 1)
+        << "no temporary file is left";
 
     dialogs.ClearShown();
-    Export(dir); // a folder cannot be replaced
+    std::filesystem::create_directories(dir / "folder" / "tran01");
+    Export(dir / "folder" / "tran01"); // a folder cannot be replaced
     EXPECT_EQ(Errors().size(), 1u);
 }
 
@@ -227,7 +232,7 @@ TEST_F(ImportExportTest, AConversionErrorKeepsTheRecordsBeforeItAndNamesTheLine)
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find("'              ' is not a valid floating point value"), std::string::npos);
     EXPECT_NE(Errors()[0].find(u8"第 3 行"_b5), std::string::npos);
-    const auto out = dir / "out";
+    const auto out = TypeNamedFile(dir / "out");
     Export(out);
     EXPECT_EQ(Read(out), WorkedLine("1111") + "\r\n" + WorkedLine("2222") + "\r\n");
 }
@@ -248,7 +253,7 @@ TEST_F(ImportExportTest, ALargeFileEndsWithOneEmptyRowAfterItsRecords) {
     EXPECT_EQ(Grid().Cells(0, 3001), "");
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find(u8"第 3001 行"_b5), std::string::npos);
-    const auto out = dir / "out";
+    const auto out = TypeNamedFile(dir / "out");
     Export(out);
     std::string crlf;
     for (int i = 0; i < 3000; ++i) {
@@ -399,6 +404,58 @@ TEST_F(ImportExportTest, TypedFormsOfValidRecordsExportAsBefore) {
                              "\r\n");
 }
 
+// The record type is read from a media file's name: a name that is no record
+// type's is asked about (OK writes, Cancel does not); another type's name is
+// refused; the type's own name in any letter case asks nothing.
+TEST_F(ImportExportTest, TheFileNameIsAskedAboutOrRefused) {
+    Import(Write("tran01", WorkedLine() + "\r\n"));
+    struct Case {
+        const char* name;
+        std::optional<TModalResult> answer; // the name question's; none: no question
+        bool written;
+    };
+    const Case cases[] = {
+        {"tran01.txt", mrCancel, false},
+        {"tran01.txt", mrOk, true},
+        {"tran01 (2)", mrOk, true},
+        {"Tran01", std::nullopt, true},
+        {"tran11", std::nullopt, false},
+        {"TRAN06E", std::nullopt, false},
+    };
+    int attempt = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = dir / std::to_string(++attempt) / c.name;
+        std::filesystem::create_directories(out.parent_path());
+        dialogs.ClearShown();
+        dialogs.QueueFile(out);
+        if (c.answer) {
+            dialogs.QueueAnswer(*c.answer);
+        }
+        form->SaveBtn_Tran01.Click();
+        EXPECT_TRUE(dialogs.AllAnswersUsed());
+        EXPECT_EQ(std::filesystem::exists(out), c.written);
+        if (c.written) {
+            EXPECT_EQ(Read(out), WorkedLine() + "\r\n");
+        }
+        const auto questions = Questions();
+        if (c.answer) {
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_EQ(dialogs.ShownBoxes().back().caption, u8"提示"_b5);
+            EXPECT_EQ(questions[0], u8"本程式與交易所都依媒體檔的檔名判斷資料類別，檔名應為「tran01」；「"_b5 + c.name +
+                                        u8"」不會被當成 tran01 媒體檔讀取。\r\n確定要以這個檔名寫入嗎？"_b5);
+        } else {
+            EXPECT_TRUE(questions.empty());
+        }
+        if (!c.answer && !c.written) {
+            const std::string other = c.name == std::string("tran11") ? "tran11" : "tran06e";
+            EXPECT_EQ(Messages(), std::vector<std::string>{u8"檔名「"_b5 + c.name + u8"」是 "_b5 + other +
+                                                           u8" 媒體檔的名稱，匯入時會被當成 "_b5 + other +
+                                                           u8" 讀取；這些是 tran01 的資料，檔案沒有寫入。\r\n請以「tran01」為檔名匯出。"_b5});
+        }
+    }
+}
+
 TEST_F(ImportExportTest, TheSaveDialogStartsInTheFolderOfTheLastFile) {
     // The upload folder does not exist here.
     std::filesystem::create_directories(dir / "in");
@@ -427,7 +484,7 @@ TEST_F(ImportExportTest, TheExampleFileRoundTrips) {
     EXPECT_TRUE(Errors().empty());
     const auto lines = SplitLines(original.bytes);
     EXPECT_EQ(Grid().RowCount(), static_cast<int>(lines.size()) + 2);
-    const auto out = dir / "tran01.out";
+    const auto out = TypeNamedFile(dir / "back");
     Export(out);
     const std::string written = Read(out);
     const auto back = SplitLines(written);
