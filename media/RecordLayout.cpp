@@ -248,10 +248,13 @@ bool WholeReadsBack(std::string_view text, std::size_t width, char fill) {
 
 // Whether `at` falls inside a two-byte character of the text.
 bool SplitsCharacter(std::string_view text, std::size_t at) {
+    // A lead byte makes a character with the next byte only where that is a
+    // trail byte.
     std::size_t i = 0;
     while (i < at) {
         const auto c = static_cast<unsigned char>(text[i]);
-        i += c >= 0x81 && c <= 0xFE && i + 1 < text.size() ? 2 : 1;
+        const auto t = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        i += c >= 0x81 && c <= 0xFE && ((t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE)) ? 2 : 1;
     }
     return i != at;
 }
@@ -431,14 +434,21 @@ bool ComesBackAtSight(const TLayoutField& f, std::string_view text) {
         if (digits) {
             return !text.empty() && text.size() <= f.width && AllDigits(text);
         }
-        return text.size() <= f.width && !HasControl(text);
+        // A right-aligned text that begins with "-" gets its fill after
+        // the "-" ("--" becomes "-  -"): the writer's rule for numbers.
+        return text.size() <= f.width && !HasControl(text) &&
+               (f.conversion == TFieldConversion::Verbatim || f.conversion == TFieldConversion::TrimmedText ||
+                text.empty() || text[0] != '-');
     case TFieldConversion::Sequence:
-        return text.size() < f.width && !HasControl(text);
+        return text.size() < f.width && !HasControl(text) && (text.empty() || text[0] != '-');
     case TFieldConversion::Account:
         if (text == "--") {
             return true;
         }
-        return text.size() <= f.width && (digits ? AllDigits(text) : !HasControl(text) && detail::FindPoint(text) == std::string_view::npos);
+        return text.size() <= f.width &&
+               (digits ? AllDigits(text)
+                       : !HasControl(text) && detail::FindPoint(text) == std::string_view::npos &&
+                             (text.empty() || text[0] != '-'));
     case TFieldConversion::Rate:
     case TFieldConversion::Decimal:
         return PlainNumberFits(text, static_cast<std::size_t>(f.decimals), f.width);
@@ -578,7 +588,7 @@ std::size_t TRecordLayout::CollectFieldFaults(std::span<const std::string_view> 
                 fault = TCellFault::NotANumber;
             }
             if (fault) {
-            } else if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+            } else if (written.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
                 fault = TCellFault::LineBreak;
             } else if (f.conversion == TFieldConversion::Whole && !ReadNumber(text)) {
                 fault = TCellFault::NotANumber;
