@@ -445,8 +445,9 @@ bool ComesBackAtSight(const TLayoutField& f, std::string_view text) {
         if (text == "--") {
             return true;
         }
+        // An imported account keeps the blanks it was written with.
         return text.size() <= f.width &&
-               (digits ? AllDigits(text)
+               (digits ? AllDigits(text.substr(std::min(text.find_first_not_of(' '), text.size())))
                        : !HasControl(text) && detail::FindPoint(text) == std::string_view::npos &&
                              (text.empty() || text[0] != '-'));
     case TFieldConversion::Rate:

@@ -97,6 +97,8 @@ TEST(FieldFaults, EachCellAgainstItsPicture) {
         {"account empty", t06, 16, "", std::nullopt, ""},
         {"account of blanks", t06, 18, "   ", std::nullopt, ""},
         {"account number", t06, 18, "12345", std::nullopt, ""},
+        {"account as imported, with its blanks", t06, 18, "  12345", std::nullopt, ""},
+        {"account with a blank behind", t06, 18, "12345 ", F::Picture, " 12345 "},
         {"account with a point", t06, 16, "12.5", F::ReadsBack, "    125"},
         {"account of letters", t06, 16, "AB", F::Picture, "     AB"},
         {"broker code", t06, 17, "9A01", std::nullopt, ""},
