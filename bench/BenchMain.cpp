@@ -2,10 +2,12 @@
 // files, each figure beside a baseline measured in the same run on the same
 // data.
 //
-//   norvalt-bench [--json] [--max N] [--only checkall]
+//   norvalt-bench [--json] [--max N] [--only checkall|files]
 //
 // --only checkall imports the Tran01 file of --max records (1,000,000 unless
-// given) and measures the checkall row alone.
+// given) and measures the checkall row alone; --only files measures the
+// parse, convert, import, memory and export rows of a Tran01, a Tran06 and a
+// Tran11 file of --max records alone.
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
 // fields into strings), convert (norvalt-media convert of the file to CSV;
@@ -579,6 +581,7 @@ int main(int argc, char** argv) {
     bool json = false;
     std::size_t max = 1000000;
     bool onlyCheckAll = false;
+    bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
@@ -588,8 +591,12 @@ int main(int argc, char** argv) {
                    std::strcmp(argv[i + 1], "checkall") == 0) {
             onlyCheckAll = true;
             ++i;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc &&
+                   std::strcmp(argv[i + 1], "files") == 0) {
+            onlyFiles = true;
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: norvalt-bench [--json] [--max N] [--only checkall]\n");
+            std::fprintf(stderr, "usage: norvalt-bench [--json] [--max N] [--only checkall|files]\n");
             return 2;
         }
     }
@@ -719,6 +726,17 @@ int main(int argc, char** argv) {
         dialogs.ClearShown();
         return true;
     };
+
+    if (onlyFiles) {
+        for (const auto& [type, prefix] : {std::pair{TRecordType::Tran01, ""}, std::pair{TRecordType::Tran06, "tran06-"},
+                                           std::pair{TRecordType::Tran11, "tran11-"}}) {
+            if (!measure(type, max, prefix, {})) {
+                return 1;
+            }
+        }
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
 
     std::size_t largest = 0;
     for (std::size_t n : {std::size_t{10000}, std::size_t{100000}, std::size_t{1000000}}) {

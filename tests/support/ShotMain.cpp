@@ -1,7 +1,7 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
 //   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|
-//    roundtrip|inplace-editor|find|checkall]
+//    roundtrip|inplace-editor|find|checkall|export-refused]
 //   loaded: examples/tran01 imported and its third record double-clicked;
 //   tran06-loaded: examples/tran06e imported and its fourth record double-clicked;
 //   sorted: examples/tran01 imported, its second record double-clicked, then
@@ -14,7 +14,10 @@
 //   run: the window with the check's window drawn over its lower right part;
 //   roundtrip: examples/tran01 with a few fields changed so that the export
 //   would not write them back, imported; the picture is the window with the
-//   program's own (Qt) box about it in the middle.
+//   program's own (Qt) box about it in the middle;
+//   export-refused: examples/tran01 imported, fields of twelve records spoiled
+//   so that they would not come back, and exported: the window with the
+//   refusing box in the middle.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -65,8 +68,9 @@ protected:
         return scripted_.ShowMessageOfferingStop(text, stop);
     }
     void ShowErrorBox(const std::string& text, const std::string&) override { scripted_.ShowError(text); }
-    bool ShowCopyableMessage(const std::string& text, const std::string&, const std::string& copy) override {
-        return real_.ShowMessageOfferingCopy(text, copy);
+    bool ShowCopyableMessage(const std::string& text, const std::string& caption,
+                             const std::string& copy) override {
+        return real_.ShowMessageOfferingCopy(text, caption, copy);
     }
 
 private:
@@ -95,7 +99,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
                              "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip|"
-                             "inplace-editor|find|checkall]\n");
+                             "inplace-editor|find|checkall|export-refused]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -120,11 +124,19 @@ int main(int argc, char** argv) {
     TForm1 form;
     test::ShowActive(form);
     test::Settle();
-    if (scenario == "roundtrip") {
+    if (scenario == "roundtrip" || scenario == "export-refused") {
         test::TempFolder folder;
+        if (scenario == "export-refused") {
+            dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+            form.LoadBtn_Tran01.Click();
+            for (int row = 2; row <= 13; ++row) {
+                form.DataGrid.SetCells(9, row, "1.23456");
+            }
+            form.DataGrid.SetCells(6, 3, Utf8ToCp950("買斷"));
+            form.DataGrid.SetCells(7, 4, "A1234567890");
+        }
         RealCopyBox dialogs2(dialogs);
         Application().SetDialogs(&dialogs2);
-        dialogs.QueueFile(folder.Write("tran01", ChangedTran01()));
         bool saved = false;
         // Once the box is up, the window with the box over its middle.
         QTimer::singleShot(500, [&] {
@@ -144,7 +156,12 @@ int main(int argc, char** argv) {
             saved = image.save(QString::fromStdString(out));
             box->close();
         });
-        form.LoadBtn_Tran01.Click();
+        if (scenario == "roundtrip") {
+            dialogs.QueueFile(folder.Write("tran01", ChangedTran01()));
+            form.LoadBtn_Tran01.Click();
+        } else {
+            form.SaveBtn_Tran01.Click();
+        }
         Application().SetDialogs(&dialogs);
         if (!saved) {
             std::fprintf(stderr, "cannot write %s, or the box did not show\n", out.c_str());
