@@ -252,21 +252,24 @@ TEST_F(GridNavTest, EnterWithTheEditorAlwaysShownStoresTheTextBeforeValidatingIt
     grid.FocusCell(1, 1, true);
     Settle();
     ASSERT_TRUE(grid.EditorVisible());
-    grid.InplaceEditor()->SetSelection(0, -1);
-    Type("bad");
-    log.clear();
-    Key(Qt::Key_Return);
-    EXPECT_EQ(grid.Cells(1, 1), "bad");
-    // The validation saw the text typed: refused, the edit begins again.
-    EXPECT_EQ(log, (std::vector<std::string>{"validate 1,1", "before 1,1"}));
-
-    grid.InplaceEditor()->SetSelection(0, -1);
-    Type("good");
-    log.clear();
-    Key(Qt::Key_Return);
-    EXPECT_EQ(grid.Cells(1, 1), "good");
-    EXPECT_EQ(log, (std::vector<std::string>{"validate 1,1", "after 1,1"}));
-    EXPECT_TRUE(grid.EditorVisible());
+    const struct {
+        const char* typed;
+        std::vector<std::string> log;
+    } cases[] = {
+        // The validation saw the text typed: refused, the edit begins again.
+        {"bad", {"validate 1,1", "before 1,1"}},
+        {"good", {"validate 1,1", "after 1,1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid.InplaceEditor()->SetSelection(0, -1);
+        Type(c.typed);
+        log.clear();
+        Key(Qt::Key_Return);
+        EXPECT_EQ(grid.Cells(1, 1), c.typed);
+        EXPECT_EQ(log, c.log);
+        EXPECT_TRUE(grid.EditorVisible());
+    }
 }
 
 TEST_F(GridNavTest, ARejectedEditReturnsTheEditorToItsCellAndKeepsTheFocus) {
