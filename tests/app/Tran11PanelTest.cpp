@@ -277,6 +277,14 @@ TEST_F(Tran11PanelTest, AFileIsNotOpenedWhileARecordIsBeingTyped) {
     dialogs.QueueAnswer(mrOk);
     form->OpenFiles({other});
     EXPECT_EQ(Grid().Cells(1, 1), "B2");
+
+    // A record left unfinished on the page, and the page left: files open.
+    form->ClearGrid();
+    P().btAdd11.Click();
+    ClickTab(0);
+    form->OpenFiles({other});
+    EXPECT_EQ(Grid().Cells(1, 1), "B2");
+    EXPECT_EQ(form->PageControl1.ActivePageIndex(), 2);
 }
 
 TEST_F(Tran11PanelTest, DoubleClickingTheBlankRowEndsWithTheConversionError) {
