@@ -13,8 +13,12 @@ namespace norvalt {
 
 using namespace literals;
 
+namespace {
+constexpr int kColumns = 19;
+}
+
 TTran01Panel::TTran01Panel(TPanel& area, TPanel& bar, TRoseColoredGrid& grid, IEntryHost& host)
-    : grid_(grid), host_(host), Group1(&area), Group2(&area), Group3(&area), Group4(&area),
+    : TRecordPanel(grid, host), Group1(&area), Group2(&area), Group3(&area), Group4(&area),
       Tran01_BrokerIDEdt(&Group1), Tran01_DealDateEdt(&Group1), Tran01_DealSeqEdt(&Group1),
       Tran01_CTCB(&Group1), Tran01_CustomerIDEdt(&Group1), Tran01_DealTypeCB(&Group1), Tran01_BSCB(&Group2),
       Tran01_BondIDEdt(&Group2), Tran01_DealDayCB(&Group2), RateFrame(&Group2), Tran01_HPEdt(&RateFrame),
@@ -113,22 +117,7 @@ void TTran01Panel::Layout() {
     edit(Tran01_SellPriceEdt, {56, 90, 200, 114}, 13);
     f.Unit(BalanceFrame, 206, 93, u8"元"_b5);
 
-    // The bottom bar.
-    const std::pair<TButton*, TRect> buttons[] = {
-        {&Tran01_OKBTN, {10, 6, 137, 39}},
-        {&Tran01_ModifyBTN, {145, 6, 238, 39}},
-        {&Tran01_DeleteBTN, {246, 6, 339, 39}},
-        {&Tran01_CleanBTN, {347, 6, 422, 39}},
-    };
-    const std::string* captions[] = {&u8"新增"_b5, &u8"修改"_b5, &u8"刪除"_b5, &u8"清空"_b5};
-    for (std::size_t i = 0; i < std::size(buttons); ++i) {
-        TButton& b = *buttons[i].first;
-        b.SetBounds(buttons[i].second.Left, buttons[i].second.Top, buttons[i].second.Width(),
-                    buttons[i].second.Height());
-        b.Font().Assign(f.ButtonFont());
-        b.SetCaption(*captions[i]);
-    }
-    f.Caption(*Tran01_OKBTN.Parent(), 440, 15, u8"*滑鼠雙擊要修改/刪除的資料後，按下修改/刪除按鈕。"_b5);
+    LayoutButtons(Tran01_OKBTN, Tran01_ModifyBTN, Tran01_DeleteBTN, Tran01_CleanBTN);
 }
 
 // ---- the category and the fields ------------------------------------------------
@@ -226,24 +215,19 @@ bool TTran01Panel::SelectItem(TTran01List list, const std::string& text) {
 }
 
 void TTran01Panel::ShowTran01Row(int row) {
-    std::string_view cells[19];
-    for (int c = 0; c < 19; ++c) {
-        cells[c] = grid_.CellView(c, row);
-    }
-    // The cells are copied first: loading may not change the grid, but the
-    // views must not outlive a change of it either.
-    std::vector<std::string> copies(std::begin(cells), std::end(cells));
-    std::vector<std::string_view> views(copies.begin(), copies.end());
+    const std::vector<std::string> copies = RowCells(row, kColumns);
+    const std::vector<std::string_view> views(copies.begin(), copies.end());
     LoadTran01Row(views, *this);
 }
 
 // ---- writing and the buttons -----------------------------------------------------
 
-bool TTran01Panel::WriteTran01Row(int row) {
-    if (!RatesInRange({&Tran01_HPEdt, &Tran01_LPEdt, &Tran01_APEdt})) {
-        return false;
-    }
-    const std::string cells[19] = {
+TRecordPanel::TKeyFields TTran01Panel::KeyFields() const {
+    return {Tran01_BrokerIDEdt, Tran01_DealSeqEdt, Tran01_BondIDEdt, Tran01_HPEdt, Tran01_LPEdt, Tran01_APEdt};
+}
+
+std::vector<std::string> TTran01Panel::RowTexts() const {
+    return {
         Tran01_BrokerIDEdt.Text(),
         Tran01_DealDateEdt.Text(),
         Tran01_DealSeqEdt.Text(),
@@ -264,10 +248,10 @@ bool TTran01Panel::WriteTran01Row(int row) {
         Tran01_BuyPriceEdt.Text(),
         Tran01_SellPriceEdt.Text(),
     };
-    for (int c = 0; c < 19; ++c) {
-        grid_.SetCells(c, row, cells[c]);
-    }
-    return true;
+}
+
+bool TTran01Panel::WriteTran01Row(int row) {
+    return WriteRow(row);
 }
 
 bool TTran01Panel::CheckTran01Fields(TCheckMode mode) {
@@ -293,65 +277,19 @@ bool TTran01Panel::CheckTran01Fields(TCheckMode mode) {
     if (result.sellBalance != in.sellBalance) {
         Tran01_SellPriceEdt.SetText(result.sellBalance);
     }
-    if (!result.ok) {
-        Application().Dialogs().MessageBox(result.message, u8"錯誤"_b5, TMsgButtons::Ok);
-    }
-    return result.ok;
+    return ReportCheck(result.ok, result.message);
 }
 
 void TTran01Panel::Tran01_OKBTNClick() {
-    if (!CheckTran01Fields(TCheckMode::Adding)) {
-        return;
-    }
-    host_.BeforeRowsChange(grid_.RowCount() - 1, 1);
-    if (!WriteTran01Row(grid_.RowCount() - 1)) {
-        return;
-    }
-    const int row = grid_.RowCount() - 1;
-    grid_.SetRowCount(grid_.RowCount() + 1);
-    host_.RecordWritten(row);
+    AddRecord();
 }
 
 void TTran01Panel::Tran01_ModifyBTNClick() {
-    const int row = host_.EditRow();
-    if (!IsRecordRow(grid_, row)) {
-        Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要修改的資料，再按修改。"_b5);
-        return;
-    }
-    if (Application().Dialogs().Confirm(u8"確定修改本筆資料？\r\n序號: "_b5 + grid_.Cells(2, row)) != mrYes) {
-        return;
-    }
-    if (!CheckTran01Fields(TCheckMode::Changing)) {
-        return;
-    }
-    host_.BeforeRowsChange(row, 1);
-    if (WriteTran01Row(row)) {
-        host_.RecordWritten(row);
-    }
+    ChangeRecord();
 }
 
 void TTran01Panel::Tran01_DeleteBTNClick() {
-    if (Tran01_BrokerIDEdt.Text().empty() && Tran01_BondIDEdt.Text().empty()) {
-        return;
-    }
-    // Deleting the empty row after the records would let the next 新增
-    // overwrite the last record.
-    if (grid_.RowCount() > 2 && !IsRecordRow(grid_, host_.EditRow())) {
-        Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要刪除的資料，再按刪除。"_b5);
-        return;
-    }
-    if (Application().Dialogs().Confirm(u8"確定刪除本筆資料？\r\n序號: "_b5 + Tran01_DealSeqEdt.Text()) !=
-        mrYes) {
-        return;
-    }
-    host_.BeforeRowsChange(grid_.RowCount() == 2 ? 1 : host_.EditRow(), 1);
-    if (grid_.RowCount() == 2) {
-        host_.ClearFirstRow();
-    } else {
-        grid_.DeleteRow(host_.EditRow());
-    }
-    ClearTran01Fields();
-    host_.RecordsChanged();
+    DeleteRecord();
 }
 
 void TTran01Panel::Tran01_CleanBTNClick() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "entry/EntryHost.h"
-#include "entry/FieldFactory.h"
+#include "entry/RecordPanel.h"
 #include "grid/RoseColoredGrid.h"
 #include "toolkit/Button.h"
 #include "toolkit/ComboBox.h"
@@ -19,7 +19,7 @@ namespace norvalt {
 // The Tran01 entry panel: four field groups in the page's entry area and the
 // record buttons in its bottom bar. Controls and handlers bear the names of
 // the window definition.
-class TTran01Panel final : public ITran01Fields {
+class TTran01Panel final : public TRecordPanel, public ITran01Fields {
 public:
     TTran01Panel(TPanel& entryArea, TPanel& bottomBar, TRoseColoredGrid& grid, IEntryHost& host);
 
@@ -41,12 +41,6 @@ public:
     bool SelectItem(TTran01List list, const std::string& text) override;
     void DealTypeChanged() override { Tran01_DealTypeCBChange(); }
 
-private:
-    TFieldFactory factory_;
-    TRoseColoredGrid& grid_;
-    IEntryHost& host_;
-
-public:
     // ---- controls, in tab order ----
     TPanel Group1;
     TPanel Group2;
@@ -80,6 +74,12 @@ public:
     TButton Tran01_CleanBTN;
 
 private:
+    // ---- TRecordPanel ----
+    TKeyFields KeyFields() const override;
+    bool CheckFields(TCheckMode mode) override { return CheckTran01Fields(mode); }
+    std::vector<std::string> RowTexts() const override;
+    void ClearFields() override { ClearTran01Fields(); }
+
     void Layout();
     TEdit& EditOf(TTran01Field field);
     TComboBox& ListOf(TTran01List list);

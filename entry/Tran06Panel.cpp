@@ -18,7 +18,7 @@ constexpr int kColumns = 22;
 }
 
 TTran06Panel::TTran06Panel(TPanel& area, TPanel& bar, TRoseColoredGrid& grid, IEntryHost& host)
-    : grid_(grid), host_(host), Group1(&area), Group2(&area), Group3(&area), Group4(&area),
+    : TRecordPanel(grid, host), Group1(&area), Group2(&area), Group3(&area), Group4(&area),
       Tran06_BrokerIDEdt(&Group1), Tran06_DealDateEdt(&Group1), Tran06_DealSeqEdt(&Group1),
       Tran06_CTCB(&Group1), Tran06_CustomerIDEdt(&Group1), Tran06_BSCB(&Group1), Tran06_DealTypeCB(&Group2),
       Tran06_BondIDEdt(&Group2), Tran06_DealDayCB(&Group2), RateFrame(&Group2), Tran06_HPEdt(&RateFrame),
@@ -114,36 +114,23 @@ void TTran06Panel::Layout() {
     f.Hint(Group3, 270, 256, "X(4)");
 
     // Group 4: the counterparty's account, the transfer kinds and the
-    // mainland-investor category, whose list spans the group.
+    // mainland-investor category, whose list spans the group. The fields
+    // stand far enough right that the longest caption, nine characters,
+    // keeps a gap before its list as the others do.
     f.Caption(Group4, 8, 15, u8"交易對象帳號"_b5);
-    edit(Tran06_PartnerAccEdt, {168, 12, 268, 36}, 7);
-    f.Hint(Group4, 274, 16, "9(7)");
+    edit(Tran06_PartnerAccEdt, {184, 12, 284, 36}, 7);
+    f.Hint(Group4, 290, 16, "9(7)");
     f.Caption(Group4, 8, 61, u8"交易商帳號撥轉別"_b5);
-    place(Tran06_DBTyperCB, {168, 58, 348, 82});
+    place(Tran06_DBTyperCB, {184, 58, 364, 82});
     f.Caption(Group4, 8, 107, u8"交易對象帳號撥轉別"_b5);
-    place(Tran06_DATyperCB, {168, 104, 348, 128});
+    place(Tran06_DATyperCB, {184, 104, 364, 128});
     f.Caption(Group4, 8, 153, u8"陸資身分識別碼"_b5);
     place(Tran06_ChinaIDTypeCB, {8, 178, 654, 202});
     TFont listFont = f.EditFont();
     listFont.SetHeight(-13);
     Tran06_ChinaIDTypeCB.Font().Assign(listFont);
 
-    // The bottom bar.
-    const std::pair<TButton*, TRect> buttons[] = {
-        {&Tran06_OKBTN, {10, 6, 137, 39}},
-        {&Tran06_ModifyBTN, {145, 6, 238, 39}},
-        {&Tran06_DeleteBTN, {246, 6, 339, 39}},
-        {&Tran06_CleanBTN, {347, 6, 422, 39}},
-    };
-    const std::string* captions[] = {&u8"新增"_b5, &u8"修改"_b5, &u8"刪除"_b5, &u8"清空"_b5};
-    for (std::size_t i = 0; i < std::size(buttons); ++i) {
-        TButton& b = *buttons[i].first;
-        b.SetBounds(buttons[i].second.Left, buttons[i].second.Top, buttons[i].second.Width(),
-                    buttons[i].second.Height());
-        b.Font().Assign(f.ButtonFont());
-        b.SetCaption(*captions[i]);
-    }
-    f.Caption(*Tran06_OKBTN.Parent(), 440, 15, u8"*滑鼠雙擊要修改/刪除的資料後，按下修改/刪除按鈕。"_b5);
+    LayoutButtons(Tran06_OKBTN, Tran06_ModifyBTN, Tran06_DeleteBTN, Tran06_CleanBTN);
 }
 
 // ---- the fields -------------------------------------------------------------------
@@ -232,23 +219,19 @@ bool TTran06Panel::SelectItem(TTran06List list, const std::string& text) {
 }
 
 void TTran06Panel::ShowTran06Row(int row) {
-    // The cells are copied first: loading may not change the grid, but the
-    // views must not outlive a change of it either.
-    std::vector<std::string> copies;
-    for (int c = 0; c < kColumns; ++c) {
-        copies.emplace_back(grid_.CellView(c, row));
-    }
+    const std::vector<std::string> copies = RowCells(row, kColumns);
     const std::vector<std::string_view> views(copies.begin(), copies.end());
     LoadTran06Row(views, *this);
 }
 
 // ---- writing and the buttons -----------------------------------------------------
 
-bool TTran06Panel::WriteTran06Row(int row) {
-    if (!RatesInRange({&Tran06_HPEdt, &Tran06_LPEdt, &Tran06_APEdt})) {
-        return false;
-    }
-    const std::string cells[kColumns] = {
+TRecordPanel::TKeyFields TTran06Panel::KeyFields() const {
+    return {Tran06_BrokerIDEdt, Tran06_DealSeqEdt, Tran06_BondIDEdt, Tran06_HPEdt, Tran06_LPEdt, Tran06_APEdt};
+}
+
+std::vector<std::string> TTran06Panel::RowTexts() const {
+    return {
         Tran06_BrokerIDEdt.Text(),
         Tran06_DealDateEdt.Text(),
         Tran06_DealSeqEdt.Text(),
@@ -272,10 +255,10 @@ bool TTran06Panel::WriteTran06Row(int row) {
         Tran06_DATyperCB.Text(),
         DashForBlank(Tran06_ChinaIDTypeCB.Text()),
     };
-    for (int c = 0; c < kColumns; ++c) {
-        grid_.SetCells(c, row, cells[c]);
-    }
-    return true;
+}
+
+bool TTran06Panel::WriteTran06Row(int row) {
+    return WriteRow(row);
 }
 
 bool TTran06Panel::CheckTran06Fields(TCheckMode mode) {
@@ -295,67 +278,19 @@ bool TTran06Panel::CheckTran06Fields(TCheckMode mode) {
     in.mainlandChosen = Tran06_ChinaIDTypeCB.ItemIndex() >= 0;
     in.mode = mode;
     const TTran06CheckResult result = CheckTran06Record(in, TGridRows(grid_));
-    if (!result.ok) {
-        Application().Dialogs().MessageBox(result.message, u8"錯誤"_b5, TMsgButtons::Ok);
-    }
-    return result.ok;
+    return ReportCheck(result.ok, result.message);
 }
 
 void TTran06Panel::Tran06_OKBTNClick() {
-    if (!CheckTran06Fields(TCheckMode::Adding)) {
-        return;
-    }
-    host_.BeforeRowsChange(grid_.RowCount() - 1, 1);
-    if (!WriteTran06Row(grid_.RowCount() - 1)) {
-        return;
-    }
-    const int row = grid_.RowCount() - 1;
-    grid_.SetRowCount(grid_.RowCount() + 1);
-    host_.RecordWritten(row);
+    AddRecord();
 }
 
 void TTran06Panel::Tran06_ModifyBTNClick() {
-    const int row = host_.EditRow();
-    if (!IsRecordRow(grid_, row)) {
-        Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要修改的資料，再按修改。"_b5);
-        return;
-    }
-    if (Application().Dialogs().Confirm(u8"確定修改本筆資料？\r\n序號: "_b5 + grid_.Cells(2, row)) != mrYes) {
-        return;
-    }
-    if (!CheckTran06Fields(TCheckMode::Changing)) {
-        return;
-    }
-    host_.BeforeRowsChange(row, 1);
-    if (WriteTran06Row(row)) {
-        host_.RecordWritten(row);
-    }
+    ChangeRecord();
 }
 
 void TTran06Panel::Tran06_DeleteBTNClick() {
-    if (Tran06_BrokerIDEdt.Text().empty() && Tran06_BondIDEdt.Text().empty()) {
-        return;
-    }
-    // A grid of one row is emptied whatever row was loaded; otherwise the row
-    // must be a record: deleting the empty row after the records would let
-    // the next 新增 overwrite the last record.
-    const bool single = grid_.RowCount() == 2;
-    if (!single && !IsRecordRow(grid_, host_.EditRow())) {
-        Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要刪除的資料，再按刪除。"_b5);
-        return;
-    }
-    if (Application().Dialogs().Confirm(u8"確定刪除本筆資料？\r\n序號: "_b5 + Tran06_DealSeqEdt.Text()) !=
-        mrYes) {
-        return;
-    }
-    host_.BeforeRowsChange(single ? 1 : host_.EditRow(), 1);
-    if (single) {
-        host_.ClearFirstRow();
-    } else {
-        grid_.DeleteRow(host_.EditRow());
-    }
-    ClearTran06Fields();
-    host_.RecordsChanged();
+    DeleteRecord();
 }
 
 void TTran06Panel::Tran06_CleanBTNClick() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "entry/EntryHost.h"
-#include "entry/FieldFactory.h"
+#include "entry/RecordPanel.h"
 #include "grid/RoseColoredGrid.h"
 #include "toolkit/Button.h"
 #include "toolkit/ComboBox.h"
@@ -19,7 +19,7 @@ namespace norvalt {
 // The Tran06/Tran06E entry panel: four field groups in the page's entry area
 // and the record buttons in its bottom bar. Controls and handlers bear the
 // names of the window definition.
-class TTran06Panel final : public ITran06Fields {
+class TTran06Panel final : public TRecordPanel, public ITran06Fields {
 public:
     TTran06Panel(TPanel& entryArea, TPanel& bottomBar, TRoseColoredGrid& grid, IEntryHost& host);
 
@@ -39,12 +39,6 @@ public:
     void SetAmountText(TTran06Field field, const std::string& text) override;
     bool SelectItem(TTran06List list, const std::string& text) override;
 
-private:
-    TFieldFactory factory_;
-    TRoseColoredGrid& grid_;
-    IEntryHost& host_;
-
-public:
     // ---- controls, in tab order ----
     TPanel Group1;
     TPanel Group2;
@@ -80,6 +74,12 @@ public:
     TButton Tran06_CleanBTN;
 
 private:
+    // ---- TRecordPanel ----
+    TKeyFields KeyFields() const override;
+    bool CheckFields(TCheckMode mode) override { return CheckTran06Fields(mode); }
+    std::vector<std::string> RowTexts() const override;
+    void ClearFields() override { ClearTran06Fields(); }
+
     void Layout();
     TEdit& EditOf(TTran06Field field);
     TComboBox& ListOf(TTran06List list);
