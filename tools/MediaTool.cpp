@@ -375,6 +375,12 @@ public:
                 csv_[at_++] = ',';
             }
             const std::string_view cell = cells[c];
+            // A coded field's cell is one of its few labels, mostly Chinese
+            // and some long: it goes straight to the labels already made.
+            if (coded_[c % coded_.size()] && !cell.empty()) {
+                OtherCell(line, c, cell);
+                continue;
+            }
             // Copied as it stands, and kept when it is ASCII (its own UTF-8)
             // with nothing to quote: most cells are.
             char* const start = csv_.data() + at_;
@@ -450,6 +456,11 @@ private:
     }
     void Head() {
         headed_ = true;
+        for (const TLayoutField& f : LayoutOf(Type())->Fields()) {
+            if (f.conversion == TFieldConversion::Code && static_cast<std::size_t>(f.column) < coded_.size()) {
+                coded_[static_cast<std::size_t>(f.column)] = true;
+            }
+        }
         field_ = "\xEF\xBB\xBF";
         const auto headings = Headings(Type());
         for (std::size_t c = 0; c < headings.size(); ++c) {
@@ -497,6 +508,7 @@ private:
     static constexpr std::size_t kKnownPerColumn = 16;
     std::array<std::array<TKnownCell, kKnownPerColumn>, 32> known_; // by column
     std::array<std::size_t, 32> next_{};                            // the slot a new text takes
+    std::array<bool, 32> coded_{};                                  // by column: a coded field's
     TAtomicFileWriter* out_;
     bool headed_ = false;
     bool failed_ = false;

@@ -396,6 +396,31 @@ TEST_F(MediaToolTest, EveryCellComesOutAsTheGridShowsIt) {
     EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
 }
 
+// A Tran06 file's coded fields, long Chinese labels among them, come out in
+// the CSV as the grid shows them, whatever their codes and in any mix.
+TEST_F(MediaToolTest, EveryCodedTran06CellComesOutAsTheGridShowsIt) {
+    const std::string transfers = "12 x", mainland = " 123456789x";
+    std::string media, csv;
+    for (std::size_t i = 0; i < 200; ++i) {
+        test::TTran06LineParts parts;
+        parts.transfers = {transfers[i % transfers.size()], transfers[i / 3 % transfers.size()]};
+        parts.mainland = std::string(1, mainland[i * 7 % mainland.size()]);
+        parts.brokerAccount = i % 5 ? "  12345" : "       ";
+        const std::string line = test::Tran06Line(parts);
+        media += line + "\r\n";
+        TParsedRow row;
+        ASSERT_TRUE(Tran06Layout().Parse(line, row));
+        std::vector<std::string> utf8;
+        for (const std::string_view cell : row.Cells()) {
+            utf8.push_back(Cp950ToUtf8(cell));
+        }
+        csv += CsvRecord(utf8);
+    }
+    ASSERT_EQ(Run({"convert", Write("tran06", media), Path("t.csv")}), 0) << err;
+    const std::string written = Read(Path("t.csv"));
+    EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
+}
+
 #ifdef __linux__
 // A CSV written into a folder that takes no new file goes into the existing
 // file in place, and only once the whole input is known to convert: a line
