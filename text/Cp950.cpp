@@ -340,8 +340,18 @@ std::optional<std::size_t> Cp950ToUtf16(std::string_view cp950, char16_t* out) {
     while (i < n) {
         const unsigned char b = in[i];
         if (b < 0x80 && ascii) {
-            *o++ = b;
-            ++i;
+            // Most of a text is ASCII: eight bytes at a time while they are.
+            std::uint64_t word = 0;
+            while (i + 8 <= n && (std::memcpy(&word, in + i, 8), (word & 0x8080808080808080ull) == 0)) {
+                for (std::size_t k = 0; k < 8; ++k) {
+                    o[k] = in[i + k];
+                }
+                o += 8;
+                i += 8;
+            }
+            if (i < n && in[i] < 0x80) {
+                *o++ = in[i++];
+            }
             continue;
         }
         if (table.IsLead(b) && i + 1 < n) {
@@ -374,7 +384,22 @@ TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out) {
     // A character of the basic plane takes at most two bytes for its unit.
     out.resize(utf16.size() * 2);
     char* o = out.data();
-    for (const char16_t u : utf16) {
+    const std::size_t n = utf16.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Four ASCII units at a time while they are.
+        std::uint64_t word = 0;
+        while (i + 4 <= n &&
+               (std::memcpy(&word, utf16.data() + i, 8), (word & 0xFF80FF80FF80FF80ull) == 0)) {
+            for (std::size_t k = 0; k < 4; ++k) {
+                o[k] = static_cast<char>(utf16[i + k]);
+            }
+            o += 4;
+            i += 4;
+        }
+        if (i == n) {
+            break;
+        }
+        const char16_t u = utf16[i];
         if (u < 0x80) {
             *o++ = static_cast<char>(u);
             continue;

@@ -105,6 +105,15 @@ TEST(QtBridge, ConvertsByTableExactlyAsThroughUtf8) {
         EXPECT_EQ(FromQString(c.text), TryUtf8ToCp950(c.text.toStdString())) << c.name;
     }
     EXPECT_TRUE(ToQString("").isEmpty());
+    // Long texts, whose ASCII runs of every length are taken a word at a time.
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += std::string(static_cast<std::size_t>(i % 19), static_cast<char>('a' + i % 26));
+        text += i % 3 ? "\xA5\xE6" : i % 5 ? "\t\r\n" : "\xFF";
+        const QString q = ToQString(text);
+        ASSERT_EQ(q, QString::fromStdString(Cp950ToUtf8(text))) << i;
+        ASSERT_EQ(FromQString(q), TryUtf8ToCp950(q.toStdString())) << i;
+    }
 }
 
 // What the program puts on the clipboard comes back as the same bytes:
