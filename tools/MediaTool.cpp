@@ -1,6 +1,7 @@
 #include "tools/MediaTool.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -45,14 +46,20 @@ Commands:
                      from CSV to a media file when IN ends in .csv (the record
                      type from OUT's name; the header must be the type's
                      headings; each row is written as the export writes a grid
-                     row). Nothing is written when anything cannot be converted.
+                     row). A row with a field that would not read back as its
+                     cell (a text longer than its field, a label not in its
+                     list, a number that does not fit its digits) is refused,
+                     as is an OUT named as another record type. Nothing is
+                     written when anything cannot be converted.
                      The file is replaced through a new file beside it; in a
                      folder that takes no new file, an existing file that can
                      be written is written in place.
                        norvalt-media convert examples/tran01 trades.csv
                        norvalt-media convert trades.csv out/tran01
   check FILE         Runs on every record the checks that adding it on its entry
-                     panel would run, against the records before it. Warns of
+                     panel would run, against the records before it, and
+                     names every field that would not read back as its cell.
+                     Messages come in line order. Warns of
                      every field that an export of the imported records would
                      not write back as the file holds it (FILE:LINE: warning:
                      ...); the warnings do not change the exit status.
@@ -60,7 +67,7 @@ Commands:
 
 Messages go to standard error as FILE:LINE: message (CSV input: FILE:ROW:COLUMN).
 Exit status: 0 everything read / every record passed; 1 lines skipped or
-refused, or records failed the check; 2 a usage error, an unreadable file, an
+refused, records failed the check, or rows refused by convert; 2 a usage error, an unreadable file, an
 unknown record type or a conversion that could not complete.
 )";
 }
@@ -136,20 +143,6 @@ const char* FileErrorText(TFileError e) {
     return "cannot be read or written";
 }
 
-const char* UnwritableText(TCellFault fault) {
-    switch (fault) {
-    case TCellFault::NotANumber:
-        return "not a number";
-    case TCellFault::LineBreak:
-        return "a line break or a NUL byte would break the line";
-    case TCellFault::SplitCharacter:
-        return "the text is longer than its field, and cutting it would split a two-byte character";
-    case TCellFault::FieldNotANumber:
-        return "the number, written into its field, would not read back as a number";
-    }
-    return "cannot be written";
-}
-
 struct Context {
     std::ostream& out;
     std::ostream& err;
@@ -182,15 +175,19 @@ public:
 
     void WrongLength(std::size_t line, std::string_view text) override {
         if (!quiet_) {
-            ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(messages::WrongLineLength())) << " "
-                     << EscapeCell(Utf8(messages::ShownLine(text))) << "\n";
+            Say(line, Utf8(OneLine(messages::WrongLineLength())) + " " + EscapeCell(Utf8(messages::ShownLine(text))));
         }
     }
     void Refused(std::size_t line, const std::string& message) override {
         if (!quiet_) {
-            ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(message)) << "\n";
+            Say(line, Utf8(OneLine(message)));
         }
     }
+
+    // Where the messages of a line go (UTF-8, without FILE:LINE: in front):
+    // when set, to a command that orders them with messages of its own;
+    // otherwise they are written at once.
+    std::function<void(std::size_t line, std::string text)> OnLineMessage;
 
     // Reads the file as the type its name (or --type) gives: kOk when every
     // line was taken, kSkipped when lines were skipped or refused, kFailed
@@ -216,8 +213,7 @@ public:
             return kFailed;
         }
         if (summary.failure) {
-            ctx_.err << file_ << ":" << summary.failure->lineNumber << ": " << Utf8(summary.failure->message)
-                     << "\n";
+            Say(summary.failure->lineNumber, Utf8(summary.failure->message));
             return kFailed;
         }
         return (summary.skipped + summary.refused) > 0 ? kSkipped : kOk;
@@ -241,18 +237,26 @@ private:
         }
         for (const TFieldDifference& d : record.fields) {
             const TLayoutField& f = *d.field;
-            ctx_.err << file_ << ":" << record.lineNumber << ": warning: ";
+            std::string text = "warning: ";
             if (!f.heading.empty()) {
-                ctx_.err << Utf8(f.heading) << " ";
+                text += Utf8(f.heading) + " ";
             }
-            ctx_.err << "(bytes " << f.start << "-" << f.start + f.width - 1 << "): the file holds \""
-                     << EscapeCell(Utf8(messages::ShownLine(d.fileBytes))) << "\", ";
+            text += "(bytes " + std::to_string(f.start) + "-" + std::to_string(f.start + f.width - 1) +
+                    "): the file holds \"" + EscapeCell(Utf8(messages::ShownLine(d.fileBytes))) + "\", ";
             if (d.writtenBytes.empty()) {
-                ctx_.err << "the export cannot write it\n";
+                text += "the export cannot write it";
             } else {
-                ctx_.err << "the export writes \"" << EscapeCell(Utf8(messages::ShownLine(d.writtenBytes)))
-                         << "\"\n";
+                text += "the export writes \"" + EscapeCell(Utf8(messages::ShownLine(d.writtenBytes))) + "\"";
             }
+            Say(record.lineNumber, text);
+        }
+    }
+
+    void Say(std::size_t line, std::string text) {
+        if (OnLineMessage) {
+            OnLineMessage(line, std::move(text));
+        } else {
+            ctx_.err << file_ << ":" << line << ": " << text << "\n";
         }
     }
 
@@ -581,6 +585,13 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
     if (!type) {
         return kFailed;
     }
+    // A file named as another record type would be read as that type.
+    if (const auto named = RecordTypeFromFileName(out); named && *named != *type) {
+        ctx.err << out << ": the name is that of a " << FileNameOf(*named) << " file, which would be read as "
+                << FileNameOf(*named) << ", not as the " << FileNameOf(*type)
+                << " records converted; nothing was written\n";
+        return kFailed;
+    }
     const TReadResult read = ReadWholeFile(in);
     if (read.failure) {
         ctx.err << in << ": " << FileErrorText(read.failure->error) << " (" << read.failure->detail << ")\n";
@@ -589,8 +600,9 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
     const TRecordLayout& layout = *LayoutOf(*type);
     const auto headings = Headings(*type);
     // Reads the CSV record by record and hands the lines on in large pieces
-    // (to nowhere when `into` is empty); false, with every fault reported,
-    // when a record cannot be written.
+    // (to nowhere when `into` is empty); with every fault reported, kSkipped
+    // when a record's fields would not come back, kFailed when the text is no
+    // CSV of the records.
     auto convert = [&](TAtomicFileWriter* into, bool quiet) {
         std::ostringstream silent;
         std::ostream& err = quiet ? silent : ctx.err;
@@ -603,21 +615,23 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
             } else {
                 err << in << ":1:1: the header row is missing\n";
             }
-            return false;
+            return kFailed;
         }
         for (std::size_t c = 0; c < std::max(fields.size(), headings.size()); ++c) {
             if (c >= fields.size() || c >= headings.size() || fields[c] != Utf8(headings[c])) {
                 err << in << ":1:" << c + 1 << ": the header row must be the " << FileNameOf(*type)
                     << " headings; column " << c + 1 << " should be \""
                     << (c < headings.size() ? Utf8(headings[c]) : std::string()) << "\"\n";
-                return false;
+                return kFailed;
             }
         }
         constexpr std::size_t kPiece = 1 << 20;
         std::string piece;
         std::vector<std::string> cells(headings.size());
         std::vector<std::string_view> views(headings.size());
+        std::vector<TFieldFault> faults;
         bool failed = false;
+        bool fieldsFailed = false;
         while (reader.Next(fields)) {
             const std::size_t r = reader.Row();
             if (fields.size() != headings.size()) {
@@ -641,23 +655,21 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
                 failed = true;
                 continue;
             }
-            try {
-                layout.Append(views, piece);
-            } catch (const ECellConvertError& e) {
-                err << in << ":" << r << ":" << e.Column() + 1 << ": " << Utf8(e.Message()) << "\n";
-                failed = true;
+            // A field that would not come back as its cell refuses the file.
+            if (!layout.FieldsComeBack(views)) {
+                faults.clear();
+                layout.FindFieldFaults(views, faults);
+                for (const TFieldFault& f : faults) {
+                    err << in << ":" << r << ":" << f.column + 1 << ": "
+                        << Utf8(messages::FieldFaultText(headings[f.column], views[f.column], f)) << "\n";
+                }
+                fieldsFailed = true;
                 continue;
             }
-            // A line that would not read back as it was written is refused too.
-            if (const auto bad = layout.FindUnwritableCell(views, true)) {
-                err << in << ":" << r << ":" << bad->column + 1 << ": " << UnwritableText(bad->fault) << "\n";
-                piece.resize(piece.size() - layout.LineLength());
-                failed = true;
-                continue;
-            }
+            layout.Append(views, piece);
             piece += "\r\n";
             if (piece.size() >= kPiece) {
-                if (into && !failed) {
+                if (into && !failed && !fieldsFailed) {
                     into->Put(piece);
                 }
                 piece.clear();
@@ -666,27 +678,32 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
         if (reader.Error()) {
             err << in << ":" << reader.Error()->row << ":" << reader.Error()->column << ": "
                 << reader.Error()->message << "\n";
-            return false;
+            return kFailed;
         }
-        if (into && !failed && !piece.empty()) {
+        if (into && !failed && !fieldsFailed && !piece.empty()) {
             into->Put(piece);
         }
-        return !failed;
+        return failed ? kFailed : fieldsFailed ? kSkipped : kOk;
     };
     TAtomicFileWriter file;
     const auto openFailure = file.Open(out);
-    bool converted = false;
+    int converted = kOk;
     if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
         // The target is written in place, where a conversion that fails
         // part-way could not be undone: the text is checked before anything
         // is written.
-        converted = convert(nullptr, false) && convert(&file, true);
+        converted = convert(nullptr, false);
+        if (converted == kOk) {
+            converted = convert(&file, true);
+        }
     } else {
         converted = convert(openFailure ? nullptr : &file, false);
     }
-    if (!converted) {
+    if (converted != kOk) {
+        // A record whose fields would not come back is refused (1); a text
+        // that is no CSV of the records ends the conversion (2).
         file.Discard();
-        return kFailed;
+        return converted;
     }
     std::optional<TFileFailure> failure = openFailure;
     if (!failure) {
@@ -719,10 +736,23 @@ private:
 };
 
 int Check(const Context& ctx, const std::string& file) {
+    // The reading's messages and the checks' are printed together in line
+    // order (a line's reading messages before its checks'), so that a later
+    // line's warning never comes before an earlier line's error.
+    std::vector<std::pair<std::size_t, std::string>> said;
+    auto print = [&] {
+        std::stable_sort(said.begin(), said.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [line, text] : said) {
+            ctx.err << file << ":" << line << ": " << text << "\n";
+        }
+    };
     TStoredRecords stored(ctx, file);
     stored.SetRoundTripWarnings(true);
+    stored.OnLineMessage = [&](std::size_t line, std::string text) { said.emplace_back(line, std::move(text)); };
     int status = stored.Read();
     if (status == kFailed) {
+        print();
         return status;
     }
     const StoredRows rows(stored.records);
@@ -731,13 +761,13 @@ int Check(const Context& ctx, const std::string& file) {
     for (std::size_t r = 0; r < stored.records.size(); ++r) {
         const auto& cells = stored.records[r];
         views.assign(cells.begin(), cells.end());
-        const std::size_t failed = sweep.CheckNext(views, [&](std::string_view line) {
-            ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(line) << "\n";
-        });
+        const std::size_t failed = sweep.CheckNext(
+            views, [&](std::string_view line) { said.emplace_back(stored.lines[r], Utf8(line)); });
         if (failed > 0) {
             status = kSkipped;
         }
     }
+    print();
     return status;
 }
 
