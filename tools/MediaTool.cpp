@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <array>
+#include <atomic>
+#include <iterator>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -755,20 +757,32 @@ int Check(const Context& ctx, const std::string& file) {
         print();
         return status;
     }
+    // The records are checked in parts on every core, as 全部檢查 checks
+    // them; each part's messages are joined in row order afterwards.
     const StoredRows rows(stored.records);
-    TRecordSweep sweep(stored.Type(), rows);
-    std::vector<std::string_view> views;
-    for (std::size_t r = 0; r < stored.records.size(); ++r) {
-        const auto& cells = stored.records[r];
-        views.assign(cells.begin(), cells.end());
-        const std::size_t failed = sweep.CheckNext(
-            views, [&](std::string_view line) { said.emplace_back(stored.lines[r], Utf8(line)); });
-        if (failed > 0) {
-            status = kSkipped;
-        }
+    constexpr int kPartRows = 4096;
+    const int lastRecord = static_cast<int>(stored.records.size());
+    std::vector<std::vector<std::pair<std::size_t, std::string>>> parts(PartCount(lastRecord, kPartRows));
+    std::atomic<bool> failed{false};
+    CheckInParts(stored.Type(), rows, lastRecord, kPartRows,
+                 [&](std::size_t p, TRecordSweep& sweep, int first, int last, const std::function<bool(int)>& goOn) {
+                     std::vector<std::string_view> views;
+                     for (int row = first; row <= last && goOn(row); ++row) {
+                         const auto r = static_cast<std::size_t>(row - 1);
+                         const auto& cells = stored.records[r];
+                         views.assign(cells.begin(), cells.end());
+                         if (sweep.CheckNext(views, [&](std::string_view line) {
+                                 parts[p].emplace_back(stored.lines[r], Utf8(line));
+                             }) > 0) {
+                             failed = true;
+                         }
+                     }
+                 });
+    for (auto& part : parts) {
+        std::move(part.begin(), part.end(), std::back_inserter(said));
     }
     print();
-    return status;
+    return failed ? kSkipped : status;
 }
 
 } // namespace
