@@ -2,10 +2,12 @@
 // files, each figure beside a baseline measured in the same run on the same
 // data.
 //
-//   norvalt-bench [--json] [--max N] [--only checkall]
+//   norvalt-bench [--json] [--max N] [--only checkall|copy|tran06|paint]
 //
-// --only checkall imports the Tran01 file of --max records (1,000,000 unless
-// given) and measures the checkall row alone.
+// --only runs a few rows alone, with --max records (1,000,000 unless given):
+// checkall (the checkall and check rows), copy (copy and paste), tran06 (the
+// parse and convert rows of a Tran01 and a Tran06 file) or paint (paint and
+// paint-gradient at each size up to --max).
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
 // fields into strings), convert (norvalt-media convert of the file to CSV;
@@ -33,9 +35,9 @@
 // and undo-history (heap bytes of 1,000 single-record steps; baseline: the
 // history's own estimate). Also at 1,000,000 records: find (the find bar
 // looking for a text only the last record holds, from row 1; baseline: the
-// same rows' bytes searched plainly) and checkall (全部檢查 on the Tran01 page
+// same rows' bytes searched plainly), checkall (全部檢查 on the Tran01 page
 // until its window is painted; baseline: norvalt-media check of the same
-// file). At the largest size also import-roundtrip (the
+// file) and check (the other way round). At the largest size also import-roundtrip (the
 // whole Tran01 import, comparing every line with the line the export would
 // write; baseline: the same import without the comparison) and
 // import-roundtrip-differing (the same where every record differs, so that
