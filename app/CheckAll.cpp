@@ -1,11 +1,7 @@
 #include "app/CheckAll.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <functional>
 #include <unordered_map>
 
 #include "app/CheckAllWindow.h"
@@ -95,106 +91,55 @@ void TCheckAll::Run() {
     const int lastRecord = std::max(grid_.RowCount() - 2, 0);
     const TGridRows rows(grid_);
     const int columns = std::min(kMaxColumns, grid_.ColCount());
-    // Every sequence key is indexed first; then the records are checked in
-    // parts of kPartRows rows on every core, the parts' findings joined in
-    // row order afterwards. Each part keeps its own distinct texts.
-    TRecordSweep sweep(type, rows);
-    sweep.IndexAll(lastRecord);
+    // The records are checked in parts of kPartRows rows on every core, the
+    // parts' findings joined in row order afterwards. Each part keeps its own
+    // distinct texts.
     struct TPart {
         std::vector<TMessage> messages; // text: into the part's texts
         std::vector<std::string> texts;
         std::vector<TFailedRow> failedRows;
     };
     constexpr int kPartRows = 4096;
-    std::vector<TPart> parts(static_cast<std::size_t>((lastRecord + kPartRows - 1) / kPartRows));
-    std::atomic<std::size_t> nextPart{0};
-    std::atomic<bool> stop{false};
-    // Checks parts until none is left; goOn is asked before each record.
-    auto checkParts = [&](const std::function<bool(int row)>& goOn) {
+    std::vector<TPart> parts(PartCount(lastRecord, kPartRows));
+    auto checkPart = [&](std::size_t p, TRecordSweep& partSweep, int first, int last,
+                         const std::function<bool(int row)>& goOn) {
         std::string_view cells[kMaxColumns];
         const std::span<std::string_view> row(cells, static_cast<std::size_t>(std::max(columns, 0)));
-        for (std::size_t p = nextPart++; p < parts.size(); p = nextPart++) {
-            TPart& part = parts[p];
-            const int first = static_cast<int>(p) * kPartRows + 1;
-            const int last = std::min(first + kPartRows - 1, lastRecord);
-            TRecordSweep partSweep = sweep.From(first);
-            std::unordered_map<std::string, std::uint32_t, TTextHash, std::equal_to<>> textIndex;
-            for (int r = first; r <= last; ++r) {
-                if (!goOn(r)) {
-                    stop = true;
-                    return;
+        TPart& part = parts[p];
+        std::unordered_map<std::string, std::uint32_t, TTextHash, std::equal_to<>> textIndex;
+        for (int r = first; r <= last; ++r) {
+            if (!goOn(r)) {
+                return;
+            }
+            const std::size_t count = grid_.RowCellViews(r, row);
+            const std::size_t failed = partSweep.CheckNext(row.first(count), [&](std::string_view line) {
+                auto it = textIndex.find(line);
+                if (it == textIndex.end()) {
+                    it = textIndex.emplace(std::string(line), static_cast<std::uint32_t>(part.texts.size()))
+                             .first;
+                    part.texts.emplace_back(line);
                 }
-                const std::size_t count = grid_.RowCellViews(r, row);
-                const std::size_t failed = partSweep.CheckNext(row.first(count), [&](std::string_view line) {
-                    auto it = textIndex.find(line);
-                    if (it == textIndex.end()) {
-                        it = textIndex
-                                 .emplace(std::string(line), static_cast<std::uint32_t>(part.texts.size()))
-                                 .first;
-                        part.texts.emplace_back(line);
-                    }
-                    part.messages.push_back({r, it->second});
-                });
-                if (failed > 0) {
-                    // The codes that name the record, kept as they were checked.
-                    std::array<std::string, 2> names;
-                    if (type == TRecordType::Tran11) {
-                        names = {std::string(cells[0]), std::string(cells[1])};
-                    } else {
-                        names[0] = std::string(count > 2 ? cells[2] : std::string_view());
-                    }
-                    part.failedRows.push_back({r, Fingerprint(r), std::move(names)});
+                part.messages.push_back({r, it->second});
+            });
+            if (failed > 0) {
+                // The codes that name the record, kept as they were checked.
+                std::array<std::string, 2> names;
+                if (type == TRecordType::Tran11) {
+                    names = {std::string(cells[0]), std::string(cells[1])};
+                } else {
+                    names[0] = std::string(count > 2 ? cells[2] : std::string_view());
                 }
+                part.failedRows.push_back({r, Fingerprint(r), std::move(names)});
             }
         }
     };
     {
         TLongAction action(u8"全部檢查中…"_b5, lastRecord);
-        std::vector<std::thread> helpers;
-        std::exception_ptr helperError;
-        std::mutex errorLock;
-        const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-        helpers.reserve(cores);
-        for (std::size_t t = 1; t < std::min(cores, parts.size()); ++t) {
-            try {
-                helpers.emplace_back([&] {
-                    try {
-                        checkParts([&](int) { return !stop.load(std::memory_order_relaxed); });
-                    } catch (...) {
-                        const std::lock_guard<std::mutex> lock(errorLock);
-                        helperError = std::current_exception();
-                        stop = true;
-                    }
-                });
-            } catch (const std::system_error&) {
-                break; // no more threads to be had: fewer check the parts
-            }
-        }
-        // This thread checks parts too, and alone speaks to the progress
-        // window: how far the check has got is told by the part it is on.
-        bool cancelled = false;
-        try {
-            checkParts([&](int r) {
-                if (stop.load(std::memory_order_relaxed) || !action.Step(r)) {
-                    cancelled = !stop.load(std::memory_order_relaxed);
-                    return false;
-                }
-                return true;
-            });
-        } catch (...) {
-            stop = true;
-            for (std::thread& h : helpers) {
-                h.join();
-            }
-            throw;
-        }
-        for (std::thread& h : helpers) {
-            h.join();
-        }
-        if (helperError) {
-            std::rethrow_exception(helperError);
-        }
-        if (cancelled || action.Cancelled()) {
+        // This thread alone speaks to the progress window: how far the check
+        // has got is told by the part it is on.
+        const bool finished =
+            CheckInParts(type, rows, lastRecord, kPartRows, checkPart, [&](int r) { return action.Step(r); });
+        if (!finished || action.Cancelled()) {
             return; // cancelled: the marks and the window stay as they were
         }
     }

@@ -2,12 +2,13 @@
 // files, each figure beside a baseline measured in the same run on the same
 // data.
 //
-//   norvalt-bench [--json] [--max N] [--only checkall|files]
+//   norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint]
 //
-// --only checkall imports the Tran01 file of --max records (1,000,000 unless
-// given) and measures the checkall row alone; --only files measures the
-// parse, convert, import, memory and export rows of a Tran01, a Tran06 and a
-// Tran11 file of --max records alone.
+// --only runs a few rows alone, with --max records (1,000,000 unless given):
+// checkall (the checkall and check rows), files (the parse, convert, import,
+// memory and export rows of a Tran01, a Tran06 and a Tran11 file), copy (copy
+// and paste), tran06 (the parse and convert rows of a Tran01 and a Tran06
+// file) or paint (paint and paint-gradient at each size up to --max).
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
 // fields into strings), convert (norvalt-media convert of the file to CSV;
@@ -35,9 +36,9 @@
 // and undo-history (heap bytes of 1,000 single-record steps; baseline: the
 // history's own estimate). Also at 1,000,000 records: find (the find bar
 // looking for a text only the last record holds, from row 1; baseline: the
-// same rows' bytes searched plainly) and checkall (全部檢查 on the Tran01 page
+// same rows' bytes searched plainly), checkall (全部檢查 on the Tran01 page
 // until its window is painted; baseline: norvalt-media check of the same
-// file). At the largest size also import-roundtrip (the
+// file) and check (the other way round). At the largest size also import-roundtrip (the
 // whole Tran01 import, comparing every line with the line the export would
 // write; baseline: the same import without the comparison) and
 // import-roundtrip-differing (the same where every record differs, so that
@@ -47,10 +48,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <optional>
 #include <spawn.h>
@@ -59,6 +63,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "app/CheckAll.h"
@@ -304,11 +309,30 @@ int StartupProbe(int argc, char** argv, const std::string& mode) {
     return 0;
 }
 
+double Best(int runs, const std::function<double()>& f) {
+    double best = 1e100;
+    for (int i = 0; i < runs; ++i) {
+        best = std::min(best, f());
+    }
+    return best;
+}
+
+// The best of `runs` runs of a figure and of its baseline, taken in turns, so
+// that a busy spell of the machine falls on both alike.
+std::pair<double, double> BestInTurns(int runs, const std::function<double()>& figure,
+                                      const std::function<double()>& baseline) {
+    double best = 1e100, bestBaseline = 1e100;
+    for (int i = 0; i < runs; ++i) {
+        bestBaseline = std::min(bestBaseline, baseline());
+        best = std::min(best, figure());
+    }
+    return {best, bestBaseline};
+}
+
 // Sorting the grid by 成交序號 (column 2) in random order and again sorted,
 // with the grid's memory growth per record, beside sorting the column's texts
-// alone; copying the whole grid to the clipboard and pasting it into an empty
-// grid, beside the same through a byte string without the clipboard.
-void SortAndClipboard(TForm1& form, std::size_t n, const std::function<void(Row)>& report) {
+// alone.
+void SortRows(TForm1& form, std::size_t n, const std::function<void(Row)>& report) {
     TRoseColoredGrid& grid = form.DataGrid;
     const int last = static_cast<int>(n);
     std::uint64_t x = 0x9E3779B97F4A7C15ull;
@@ -345,14 +369,29 @@ void SortAndClipboard(TForm1& form, std::size_t n, const std::function<void(Row)
     report({"sort-memory", n,
             static_cast<double>(after > before ? after - before : 0) / static_cast<double>(n),
             "bytes_per_record", std::nullopt});
+}
 
+// Copying the whole grid to the clipboard and pasting it into an empty grid,
+// beside the same through a byte string without the clipboard; each the best
+// of three, taken in turns with its baseline.
+void ClipboardRows(TForm1& form, std::size_t n, const std::function<void(Row)>& report) {
+    TRoseColoredGrid& grid = form.DataGrid;
+    const int last = static_cast<int>(n);
     const TGridRect all{0, 0, -1, -1};
-    const auto c0 = Clock::now();
-    grid.CopyToClipboard('\t', all);
-    const double copy = Seconds(c0, Clock::now());
-    const auto s0 = Clock::now();
-    const std::string text = grid.CopyToStream('\t', all);
-    report({"copy", n, copy, "s", Seconds(s0, Clock::now())});
+    std::string text;
+    const auto [copy, copyStream] = BestInTurns(
+        3,
+        [&] {
+            const auto c0 = Clock::now();
+            grid.CopyToClipboard('\t', all);
+            return Seconds(c0, Clock::now());
+        },
+        [&] {
+            const auto s0 = Clock::now();
+            text = grid.CopyToStream('\t', all);
+            return Seconds(s0, Clock::now());
+        });
+    report({"copy", n, copy, "s", copyStream});
 
     auto pasteInto = [&](const std::function<void(TRoseColoredGrid&)>& paste) {
         TForm1 empty;
@@ -367,18 +406,13 @@ void SortAndClipboard(TForm1& form, std::size_t n, const std::function<void(Row)
         }
         return seconds;
     };
-    const double paste = pasteInto([&](TRoseColoredGrid& g) { g.PasteFromClipboard('\t', all); });
-    const double pasteStream = pasteInto([&](TRoseColoredGrid& g) { g.PasteFromStream(text, '\t', all); });
+    grid.CopyToClipboard('\t', all);
+    const auto [paste, pasteStream] = BestInTurns(
+        3, [&] { return pasteInto([&](TRoseColoredGrid& g) { g.PasteFromClipboard('\t', all); }); },
+        [&] { return pasteInto([&](TRoseColoredGrid& g) { g.PasteFromStream(text, '\t', all); }); });
     report({"paste", n, paste, "s", pasteStream});
 }
 
-double Best(int runs, const std::function<double()>& f) {
-    double best = 1e100;
-    for (int i = 0; i < runs; ++i) {
-        best = std::min(best, f());
-    }
-    return best;
-}
 
 // The heading sort of the records by 總成交金額 (a number column; baseline:
 // the grid's own sort of that column's texts), and undoing it (baseline: the
@@ -541,7 +575,8 @@ void FindRow(TForm1& form, std::size_t n, const std::function<void(Row)>& report
 }
 
 // 全部檢查 on the imported records until its window is painted, beside the
-// command-line check of the same file.
+// command-line check of the same file (checkall), and the other way round
+// (check); the best of three, taken in turns.
 void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
                  const std::function<void(Row)>& report) {
     // The processor time too: on a busy machine the wall-clock figure tells
@@ -551,25 +586,42 @@ void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
         return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
     };
-    const double cpu0 = cpu();
-    const auto t0 = Clock::now();
-    form.CheckAll->Button(0).Click();
-    (void)form.CheckAll->Window()->Widget()->grab();
-    const double checkAll = Seconds(t0, Clock::now());
-    const double cpuSeconds = cpu() - cpu0;
-    if (form.CheckAll->Checked() != static_cast<int>(n)) {
-        std::fprintf(stderr, "the check of every record went wrong (%d checked)\n", form.CheckAll->Checked());
-        return;
+    bool fine = true;
+    const auto [checkAll, tool] = BestInTurns(
+        3,
+        [&] {
+            const double cpu0 = cpu();
+            const auto t0 = Clock::now();
+            form.CheckAll->Button(0).Click();
+            (void)form.CheckAll->Window()->Widget()->grab();
+            const double seconds = Seconds(t0, Clock::now());
+            const double cpuSeconds = cpu() - cpu0;
+            if (form.CheckAll->Checked() != static_cast<int>(n)) {
+                std::fprintf(stderr, "the check of every record went wrong (%d checked)\n",
+                             form.CheckAll->Checked());
+                fine = false;
+            }
+            std::fprintf(stderr, "checkall: %d of %zu records failed, %zu messages; %.3f s of processor time\n",
+                         form.CheckAll->FailedRecords(), n, form.CheckAll->Messages().size(), cpuSeconds);
+            form.CheckAll->Window()->Close();
+            return seconds;
+        },
+        [&] {
+            std::ostringstream out, err;
+            const auto c0 = Clock::now();
+            RunMediaTool({"check", file.string()}, out, err);
+            const double seconds = Seconds(c0, Clock::now());
+            const std::string text = err.str();
+            std::fprintf(stderr, "check: %zu lines, %zu bytes of messages, hash %016zx\n",
+                         static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), text.size(),
+                         std::hash<std::string>()(text));
+            return seconds;
+        });
+    if (fine) {
+        report({"checkall", n, checkAll, "s", tool});
+        report({"check", n, tool, "s", checkAll});
     }
-    std::fprintf(stderr, "checkall: %d of %zu records failed, %zu messages; %.3f s of processor time\n",
-                 form.CheckAll->FailedRecords(), n, form.CheckAll->Messages().size(), cpuSeconds);
-    form.CheckAll->Window()->Close();
-    std::ostringstream out, err;
-    const auto c0 = Clock::now();
-    RunMediaTool({"check", file.string()}, out, err);
-    report({"checkall", n, checkAll, "s", Seconds(c0, Clock::now())});
 }
-
 
 } // namespace
 
@@ -580,23 +632,21 @@ int main(int argc, char** argv) {
     }
     bool json = false;
     std::size_t max = 1000000;
-    bool onlyCheckAll = false;
-    bool onlyFiles = false;
+    std::string only;
+    const char* const usage = "usage: norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint]\n";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
         } else if (std::strcmp(argv[i], "--max") == 0 && i + 1 < argc) {
             max = std::stoul(argv[++i]);
-        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc &&
-                   std::strcmp(argv[i + 1], "checkall") == 0) {
-            onlyCheckAll = true;
-            ++i;
-        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc &&
-                   std::strcmp(argv[i + 1], "files") == 0) {
-            onlyFiles = true;
-            ++i;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = argv[++i];
+            if (only != "checkall" && only != "files" && only != "copy" && only != "tran06" && only != "paint") {
+                std::fprintf(stderr, "%s", usage);
+                return 2;
+            }
         } else {
-            std::fprintf(stderr, "usage: norvalt-bench [--json] [--max N] [--only checkall|files]\n");
+            std::fprintf(stderr, "%s", usage);
             return 2;
         }
     }
@@ -615,7 +665,7 @@ int main(int argc, char** argv) {
     char dirTemplate[] = "/tmp/norvalt-bench-XXXXXX";
     const std::filesystem::path dir = mkdtemp(dirTemplate);
 
-    if (onlyCheckAll) {
+    if (only == "checkall" || only == "copy") {
         const auto file = dir / FileNameOf(TRecordType::Tran01);
         if (WriteBytesAtomically(file, MakeFile(max))) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
@@ -630,15 +680,23 @@ int main(int argc, char** argv) {
                          form.DataGrid.RowCount());
             return 1;
         }
-        CheckAllRow(form, max, file, report);
+        if (only == "checkall") {
+            CheckAllRow(form, max, file, report);
+        } else {
+            ClipboardRows(form, max, report);
+        }
         std::filesystem::remove_all(dir);
         return 0;
     }
 
+    // What of a file is measured: everything, its parse and conversion
+    // alone, or its import alone (for what follows it).
+    enum class TMeasure { All, ParseAndConvert, Import };
     // The parse, import, memory and export figures of one file, named with
     // the prefix; the import's window is handed to `then`.
     auto measure = [&](TRecordType type, std::size_t n, const std::string& prefix,
-                       const std::function<void(TForm1&, const std::string&)>& then) {
+                       const std::function<void(TForm1&, const std::string&)>& then,
+                       TMeasure what = TMeasure::All) {
         const int page = PageOf(type);
         const std::string bytes = type == TRecordType::Tran11 ? MakeTran11File(n) : MakeFile(n, type);
         const auto file = dir / FileNameOf(type);
@@ -648,34 +706,43 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             return false;
         }
-        const int runs = n >= 1000000 ? 1 : 3;
+        const int runs = n >= 1000000 && what == TMeasure::All ? 1 : 3;
 
-        const double raw = Best(runs, [&] { return RawSlicing(*LayoutOf(type), bytes); });
-        const double parse = Best(runs, [&] { return Parse(type, bytes); });
-        report({prefix + "parse", n, parse, "s", raw});
+        // The raw cutting is the baseline of the import as well.
+        double rawSlicing = 0;
+        if (what != TMeasure::Import) {
+            const auto [parse, raw] = BestInTurns(
+                runs, [&] { return Parse(type, bytes); }, [&] { return RawSlicing(*LayoutOf(type), bytes); });
+            report({prefix + "parse", n, parse, "s", raw});
+            rawSlicing = raw;
 
-        // The conversion writes its file through to the disk, which varies
-        // more than a parse in memory: it and its baseline, the parse, are
-        // the best of three runs at every size.
-        const int convertRuns = 3;
-        const double parseOfThree =
-            runs >= convertRuns
-                ? parse
-                : std::min(parse, Best(convertRuns - runs, [&] { return Parse(type, bytes); }));
-        const auto csv = dir / (FileNameOf(type) + ".csv");
-        const double convert = Best(convertRuns, [&] {
-            std::ostringstream out, err;
-            const auto c0 = Clock::now();
-            const int status = RunMediaTool({"convert", file.string(), csv.string()}, out, err);
-            const double seconds = Seconds(c0, Clock::now());
-            return status == 0 ? seconds : 1e100;
-        });
-        if (convert >= 1e100) {
-            std::fprintf(stderr, "the conversion of %zu records to CSV went wrong\n", n);
-            return false;
+            // The conversion writes its file through to the disk, which
+            // varies more than a parse in memory: it and its baseline, the
+            // parse, are the best of three runs at every size, in turns.
+            const auto csv = dir / (FileNameOf(type) + ".csv");
+            const auto [convert, parseOfThree] = BestInTurns(
+                3,
+                [&] {
+                    std::ostringstream out, err;
+                    const auto c0 = Clock::now();
+                    const int status = RunMediaTool({"convert", file.string(), csv.string()}, out, err);
+                    const double seconds = Seconds(c0, Clock::now());
+                    return status == 0 ? seconds : 1e100;
+                },
+                [&] { return Parse(type, bytes); });
+            if (convert >= 1e100) {
+                std::fprintf(stderr, "the conversion of %zu records to CSV went wrong\n", n);
+                return false;
+            }
+            report({prefix + "convert", n, convert, "s", parseOfThree});
+            std::filesystem::remove(csv);
+            if (what == TMeasure::ParseAndConvert) {
+                return true;
+            }
         }
-        report({prefix + "convert", n, convert, "s", parseOfThree});
-        std::filesystem::remove(csv);
+        if (what == TMeasure::Import) {
+            rawSlicing = RawSlicing(*LayoutOf(type), bytes);
+        }
 
         TForm1 form;
         form.Show();
@@ -700,26 +767,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "import of %zu records went wrong (%d rows)\n", n, form.DataGrid.RowCount());
             return false;
         }
-        report({prefix + "import", n, import, "s", raw});
+        report({prefix + "import", n, import, "s", rawSlicing});
         report({prefix + "memory", n, static_cast<double>(after - before) / static_cast<double>(n),
                 "bytes_per_record", std::nullopt});
 
-        const auto out = dir / "out";
-        std::string written;
-        const double exportTime = Best(runs, [&] {
-            dialogs.QueueFile(out);
-            const auto e0 = Clock::now();
-            saves[page]->Click();
-            return Seconds(e0, Clock::now());
-        });
-        const double plainWrite = Best(runs, [&] {
-            const auto w0 = Clock::now();
-            (void)WriteBytesAtomically(dir / "plain", bytes);
-            return Seconds(w0, Clock::now());
-        });
-        report({prefix + "export", n, exportTime, "s", plainWrite});
-        std::filesystem::remove(out);
-        std::filesystem::remove(dir / "plain");
+        if (what == TMeasure::All) {
+            const auto out = dir / "out";
+            const double exportTime = Best(runs, [&] {
+                dialogs.QueueFile(out);
+                const auto e0 = Clock::now();
+                saves[page]->Click();
+                return Seconds(e0, Clock::now());
+            });
+            const double plainWrite = Best(runs, [&] {
+                const auto w0 = Clock::now();
+                (void)WriteBytesAtomically(dir / "plain", bytes);
+                return Seconds(w0, Clock::now());
+            });
+            report({prefix + "export", n, exportTime, "s", plainWrite});
+            std::filesystem::remove(out);
+            std::filesystem::remove(dir / "plain");
+        }
         if (then) {
             then(form, bytes);
         }
@@ -727,11 +795,57 @@ int main(int argc, char** argv) {
         return true;
     };
 
-    if (onlyFiles) {
+    if (only == "files") {
         for (const auto& [type, prefix] : {std::pair{TRecordType::Tran01, ""}, std::pair{TRecordType::Tran06, "tran06-"},
                                            std::pair{TRecordType::Tran11, "tran11-"}}) {
             if (!measure(type, max, prefix, {})) {
                 return 1;
+            }
+        }
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
+
+    // One full frame in the middle of the records, plain and with row
+    // gradients and the current row highlighted, beside the plain frame at
+    // 1,000 rows; the best of three, taken in turns.
+    auto paintRows = [&](TForm1& form, std::size_t n) {
+        form.DataGrid.SetTopRow(static_cast<int>(n / 2));
+        TForm1 small;
+        small.Show();
+        small.DataGrid.SetRowCount(1002);
+        for (int r = 1; r <= 1000; ++r) {
+            for (int c = 0; c < 19; ++c) {
+                small.DataGrid.SetCells(c, r, form.DataGrid.CellView(c, r));
+            }
+        }
+        small.DataGrid.SetTopRow(500);
+        const auto [paintLarge, paintSmall] = BestInTurns(
+            3, [&] { return PaintFrame(form); }, [&] { return PaintFrame(small); });
+        report({"paint", n, paintLarge, "s", paintSmall});
+        form.DataGrid.SetRowGradient(true);
+        form.DataGrid.SetSelectedRowHightlight(true);
+        form.DataGrid.SetRow(static_cast<int>(n / 2) + 3);
+        const auto [paintGradient, paintPlain] = BestInTurns(
+            3, [&] { return PaintFrame(form); }, [&] { return PaintFrame(small); });
+        form.DataGrid.SetRowGradient(false);
+        form.DataGrid.SetSelectedRowHightlight(false);
+        report({"paint-gradient", n, paintGradient, "s", paintPlain});
+    };
+
+    if (only == "tran06") {
+        // Tran01's rows beside Tran06's, for comparison.
+        const bool fine = measure(TRecordType::Tran01, max, "", {}, TMeasure::ParseAndConvert) &&
+                          measure(TRecordType::Tran06, max, "tran06-", {}, TMeasure::ParseAndConvert);
+        std::filesystem::remove_all(dir);
+        return fine ? 0 : 1;
+    }
+    if (only == "paint") {
+        for (std::size_t n : {std::size_t{10000}, std::size_t{100000}, std::size_t{1000000}}) {
+            if (n > max ||
+                !measure(TRecordType::Tran01, n, "", [&](TForm1& form, const std::string&) { paintRows(form, n); },
+                         TMeasure::Import)) {
+                break;
             }
         }
         std::filesystem::remove_all(dir);
@@ -745,32 +859,12 @@ int main(int argc, char** argv) {
         }
         largest = n;
         const bool fine = measure(TRecordType::Tran01, n, "", [&](TForm1& form, const std::string&) {
-            form.DataGrid.SetTopRow(static_cast<int>(n / 2));
-            const double paintLarge = PaintFrame(form);
-            TForm1 small;
-            small.Show();
-            small.DataGrid.SetRowCount(1002);
-            for (int r = 1; r <= 1000; ++r) {
-                for (int c = 0; c < 19; ++c) {
-                    small.DataGrid.SetCells(c, r, form.DataGrid.CellView(c, r));
-                }
-            }
-            small.DataGrid.SetTopRow(500);
-            const double paintSmall = PaintFrame(small);
-            report({"paint", n, paintLarge, "s", paintSmall});
-            // The same frame with row gradients and the current row
-            // highlighted, beside the plain frame at 1,000 rows.
-            form.DataGrid.SetRowGradient(true);
-            form.DataGrid.SetSelectedRowHightlight(true);
-            form.DataGrid.SetRow(static_cast<int>(n / 2) + 3);
-            const double paintGradient = PaintFrame(form);
-            form.DataGrid.SetRowGradient(false);
-            form.DataGrid.SetSelectedRowHightlight(false);
-            report({"paint-gradient", n, paintGradient, "s", paintSmall});
+            paintRows(form, n);
             if (n * 10 > max) { // the largest size
                 FindRow(form, n, report);
                 CheckAllRow(form, n, dir / FileNameOf(TRecordType::Tran01), report);
-                SortAndClipboard(form, n, report);
+                SortRows(form, n, report);
+                ClipboardRows(form, n, report);
                 UndoAndHeadingSort(form, dialogs, n, report);
             }
         });

@@ -24,7 +24,12 @@ public:
     struct Char {
         std::uint8_t size = 0; // bytes of UTF-8; 0: the bytes do not decode
         char utf8[7] = {};
+        // The same character in UTF-16 code units: at most one unit per
+        // byte it is made of; kTooLong when it would need more.
+        std::uint8_t units = 0;
+        char16_t utf16[2] = {};
     };
+    static constexpr std::uint8_t kTooLong = 0xFF;
     using Row = std::array<Char, 256>;
 
     static const Cp950Table& Get() {
@@ -52,7 +57,7 @@ private:
             std::string out;
             switch (SystemCp950ToUtf8(std::string_view(&byte, 1), out)) {
             case TConversionStop::Done:
-                single_[static_cast<std::size_t>(b)] = Make(out);
+                single_[static_cast<std::size_t>(b)] = Make(out, 1);
                 break;
             case TConversionStop::Incomplete:
                 lead_[static_cast<std::size_t>(b)] = true;
@@ -66,13 +71,43 @@ private:
         }
     }
 
-    static Char Make(const std::string& utf8) {
+    // A character of `bytes` bytes of CP950 whose UTF-8 the converter gave.
+    static Char Make(const std::string& utf8, std::size_t bytes) {
         Char c;
         if (utf8.size() <= sizeof c.utf8) {
             c.size = static_cast<std::uint8_t>(utf8.size());
             std::copy(utf8.begin(), utf8.end(), c.utf8);
+            const std::u16string utf16 = Utf8AsUtf16(utf8);
+            if (utf16.size() <= bytes) {
+                c.units = static_cast<std::uint8_t>(utf16.size());
+                std::copy(utf16.begin(), utf16.end(), c.utf16);
+            } else {
+                c.units = kTooLong;
+            }
         }
         return c;
+    }
+
+    // The converter's UTF-8, which is always well formed, as UTF-16.
+    static std::u16string Utf8AsUtf16(std::string_view utf8) {
+        std::u16string out;
+        for (std::size_t i = 0; i < utf8.size();) {
+            const auto b = static_cast<unsigned char>(utf8[i]);
+            const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            std::uint32_t cp = length == 1 ? b : b & (0x7Fu >> length);
+            for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+                cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+            }
+            if (cp >= 0x10000) {
+                cp -= 0x10000;
+                out += static_cast<char16_t>(0xD800 + (cp >> 10));
+                out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            } else {
+                out += static_cast<char16_t>(cp);
+            }
+            i += length;
+        }
+        return out;
     }
 
     const Row& MakePairs(unsigned char lead) const {
@@ -85,7 +120,7 @@ private:
             const char bytes[2] = {static_cast<char>(lead), static_cast<char>(t)};
             std::string out;
             if (SystemCp950ToUtf8(std::string_view(bytes, 2), out) == TConversionStop::Done && !out.empty()) {
-                (*row)[static_cast<std::size_t>(t)] = Make(out);
+                (*row)[static_cast<std::size_t>(t)] = Make(out, 2);
             }
         }
         const Row* made = row.get();
@@ -124,14 +159,51 @@ std::optional<std::string> ConvertToCp950(std::string_view utf8) {
     return out;
 }
 
-// UTF-8 to CP950 character by character, each character of the basic plane
-// asked of the converter once per thread and kept: a pasted text runs to many
-// megabytes of few distinct characters. Anything unusual (a character beyond
-// the basic plane, a malformed sequence) leaves the text to the converter.
-std::optional<std::string> ConvertToCp950ByCharacter(std::string_view utf8) {
-    // Per code point: 0 not asked yet, kRefused, else kKnown | size << 16 | bytes.
-    constexpr std::uint32_t kKnown = 1u << 24, kRefused = 0xFFFFFFFFu;
+// What CP950 makes of each character of the basic plane, asked of the
+// converter once per thread and kept: a pasted text runs to many megabytes of
+// few distinct characters. Per code point: 0 not asked yet, kRefused, else
+// kKnown | size << 16 | first byte << 8 | last byte.
+constexpr std::uint32_t kKnown = 1u << 24, kRefused = 0xFFFFFFFFu;
+
+std::uint32_t Cp950Of(std::uint32_t cp) {
     thread_local std::vector<std::uint32_t> cache(0x10000, 0);
+    std::uint32_t& known = cache[cp];
+    if (known == 0) {
+        char utf8[3];
+        std::size_t length = 0;
+        if (cp < 0x800) {
+            utf8[0] = static_cast<char>(0xC0 | cp >> 6);
+            utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            length = 2;
+        } else {
+            utf8[0] = static_cast<char>(0xE0 | cp >> 12);
+            utf8[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            length = 3;
+        }
+        const std::optional<std::string> one = ConvertToCp950(std::string_view(utf8, length));
+        known = one && (one->size() == 1 || one->size() == 2)
+                    ? kKnown | static_cast<std::uint32_t>(one->size()) << 16 |
+                          static_cast<std::uint32_t>(static_cast<unsigned char>((*one)[0])) << 8 |
+                          static_cast<unsigned char>(one->back())
+                    : kRefused;
+    }
+    return known;
+}
+
+// Writes a known character's bytes at o; returns where they end.
+char* PutCp950(std::uint32_t known, char* o) {
+    if (((known >> 16) & 0xFF) == 2) {
+        *o++ = static_cast<char>((known >> 8) & 0xFF);
+    }
+    *o++ = static_cast<char>(known & 0xFF);
+    return o;
+}
+
+// UTF-8 to CP950 character by character (a non-ASCII character of the basic
+// plane through Cp950Of). Anything unusual (a character beyond the basic
+// plane, a malformed sequence) leaves the text to the converter.
+std::optional<std::string> ConvertToCp950ByCharacter(std::string_view utf8) {
     std::string out;
     out.resize(utf8.size());
     char* o = out.data();
@@ -160,22 +232,11 @@ std::optional<std::string> ConvertToCp950ByCharacter(std::string_view utf8) {
         } else {
             return ConvertToCp950(utf8);
         }
-        std::uint32_t& known = cache[cp];
-        if (known == 0) {
-            const std::optional<std::string> one = ConvertToCp950(utf8.substr(i, length));
-            known = one && (one->size() == 1 || one->size() == 2)
-                        ? kKnown | static_cast<std::uint32_t>(one->size()) << 16 |
-                              static_cast<std::uint32_t>(static_cast<unsigned char>((*one)[0])) << 8 |
-                              static_cast<unsigned char>(one->back())
-                        : kRefused;
-        }
+        const std::uint32_t known = Cp950Of(cp);
         if (known == kRefused) {
             return std::nullopt;
         }
-        if (((known >> 16) & 0xFF) == 2) {
-            *o++ = static_cast<char>((known >> 8) & 0xFF);
-        }
-        *o++ = static_cast<char>(known & 0xFF);
+        o = PutCp950(known, o);
         i += length;
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
@@ -254,6 +315,108 @@ std::string Cp950ToUtf8(std::string_view cp950) {
     std::string out;
     AppendCp950AsUtf8(cp950, out);
     return out;
+}
+
+std::optional<std::size_t> Cp950ToUtf16(std::string_view cp950, char16_t* out) {
+    const Cp950Table& table = Cp950Table::Get();
+    const std::size_t n = cp950.size();
+    char16_t* o = out;
+    const auto* in = reinterpret_cast<const unsigned char*>(cp950.data());
+    const bool ascii = table.AsciiIsItself();
+    // A character's units: false when it needs more than the bytes it is
+    // made of, which the caller's room does not allow for.
+    auto put = [&](const Cp950Table::Char& c) {
+        if (c.units == Cp950Table::kTooLong) {
+            return false;
+        }
+        o[0] = c.utf16[0];
+        if (c.units == 2) {
+            o[1] = c.utf16[1];
+        }
+        o += c.units;
+        return true;
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = in[i];
+        if (b < 0x80 && ascii) {
+            // Most of a text is ASCII: eight bytes at a time while they are.
+            std::uint64_t word = 0;
+            while (i + 8 <= n && (std::memcpy(&word, in + i, 8), (word & 0x8080808080808080ull) == 0)) {
+                for (std::size_t k = 0; k < 8; ++k) {
+                    o[k] = in[i + k];
+                }
+                o += 8;
+                i += 8;
+            }
+            if (i < n && in[i] < 0x80) {
+                *o++ = in[i++];
+            }
+            continue;
+        }
+        if (table.IsLead(b) && i + 1 < n) {
+            const Cp950Table::Char& c = table.Pairs(b)[in[i + 1]];
+            if (c.size > 0) {
+                if (!put(c)) {
+                    return std::nullopt;
+                }
+                i += 2;
+                continue;
+            }
+        } else if (const Cp950Table::Char& c = table.Single(b); c.size > 0) {
+            if (!put(c)) {
+                return std::nullopt;
+            }
+            ++i;
+            continue;
+        }
+        // As in the UTF-8: U+FFFD for a byte that does not decode.
+        *o++ = 0xFFFD;
+        ++i;
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
+TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out) {
+    if (!Cp950Table::Get().AsciiIsItself()) {
+        return TUtf16ToCp950::Unusual;
+    }
+    // A character of the basic plane takes at most two bytes for its unit.
+    out.resize(utf16.size() * 2);
+    char* o = out.data();
+    const std::size_t n = utf16.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Four ASCII units at a time while they are.
+        std::uint64_t word = 0;
+        while (i + 4 <= n &&
+               (std::memcpy(&word, utf16.data() + i, 8), (word & 0xFF80FF80FF80FF80ull) == 0)) {
+            for (std::size_t k = 0; k < 4; ++k) {
+                o[k] = static_cast<char>(utf16[i + k]);
+            }
+            o += 4;
+            i += 4;
+        }
+        if (i == n) {
+            break;
+        }
+        const char16_t u = utf16[i];
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+            continue;
+        }
+        if (u >= 0xD800 && u < 0xE000) {
+            out.clear();
+            return TUtf16ToCp950::Unusual;
+        }
+        const std::uint32_t known = Cp950Of(u);
+        if (known == kRefused) {
+            out.clear();
+            return TUtf16ToCp950::Refused;
+        }
+        o = PutCp950(known, o);
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return TUtf16ToCp950::Done;
 }
 
 bool IsValidCp950(std::string_view cp950, std::size_t* badOffset) {

@@ -30,6 +30,21 @@ bool IsValidCp950(std::string_view cp950, std::size_t* badOffset = nullptr);
 // Returns the offset of the first byte that does not decode, or npos.
 std::size_t AppendCp950AsUtf8(std::string_view cp950, std::string& out);
 
+// CP950 to UTF-16 in one pass, decoding exactly as Cp950ToUtf8 does: out has
+// room for cp950.size() code units, which is enough for every text the code
+// page makes (nothing is returned for one that would need more; the UTF-8 way
+// then serves). Returns the units written.
+std::optional<std::size_t> Cp950ToUtf16(std::string_view cp950, char16_t* out);
+
+enum class TUtf16ToCp950 {
+    Done,    // out holds the CP950 text
+    Refused, // a character CP950 cannot hold
+    Unusual, // a character beyond the basic plane or a lone surrogate: left to the UTF-8 way
+};
+// UTF-16 to CP950 in one pass, character by character as TryUtf8ToCp950
+// converts the same text's UTF-8.
+TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out);
+
 // Length in bytes of the character starting at text[pos]: 2 for a lead byte
 // followed by a byte, else 1.
 std::size_t Cp950CharLength(std::string_view text, std::size_t pos);

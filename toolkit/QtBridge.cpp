@@ -50,10 +50,31 @@ QFont ToQFont(const TFont& font) {
 }
 
 QString ToQString(std::string_view cp950) {
+    if (cp950.empty()) {
+        return QString::fromStdString(std::string());
+    }
+    // Straight into the string's own units, one pass by table; a text is
+    // never longer in units than in bytes.
+    QString text(static_cast<qsizetype>(cp950.size()), Qt::Uninitialized);
+    if (const auto units = Cp950ToUtf16(cp950, reinterpret_cast<char16_t*>(text.data()))) {
+        text.truncate(static_cast<qsizetype>(*units));
+        return text;
+    }
     return QString::fromStdString(Cp950ToUtf8(cp950));
 }
 
 std::optional<std::string> FromQString(const QString& text) {
+    std::string out;
+    switch (Utf16ToCp950(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                              static_cast<std::size_t>(text.size())),
+                         out)) {
+    case TUtf16ToCp950::Done:
+        return out;
+    case TUtf16ToCp950::Refused:
+        return std::nullopt;
+    case TUtf16ToCp950::Unusual:
+        break;
+    }
     return TryUtf8ToCp950(text.toStdString());
 }
 

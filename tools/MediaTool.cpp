@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <array>
+#include <atomic>
+#include <iterator>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -379,6 +381,12 @@ public:
                 csv_[at_++] = ',';
             }
             const std::string_view cell = cells[c];
+            // A coded field's cell is one of its few labels, mostly Chinese
+            // and some long: it goes straight to the labels already made.
+            if (coded_[c % coded_.size()] && !cell.empty()) {
+                OtherCell(line, c, cell);
+                continue;
+            }
             // Copied as it stands, and kept when it is ASCII (its own UTF-8)
             // with nothing to quote: most cells are.
             char* const start = csv_.data() + at_;
@@ -454,6 +462,11 @@ private:
     }
     void Head() {
         headed_ = true;
+        for (const TLayoutField& f : LayoutOf(Type())->Fields()) {
+            if (f.conversion == TFieldConversion::Code && static_cast<std::size_t>(f.column) < coded_.size()) {
+                coded_[static_cast<std::size_t>(f.column)] = true;
+            }
+        }
         field_ = "\xEF\xBB\xBF";
         const auto headings = Headings(Type());
         for (std::size_t c = 0; c < headings.size(); ++c) {
@@ -501,6 +514,7 @@ private:
     static constexpr std::size_t kKnownPerColumn = 16;
     std::array<std::array<TKnownCell, kKnownPerColumn>, 32> known_; // by column
     std::array<std::size_t, 32> next_{};                            // the slot a new text takes
+    std::array<bool, 32> coded_{};                                  // by column: a coded field's
     TAtomicFileWriter* out_;
     bool headed_ = false;
     bool failed_ = false;
@@ -561,11 +575,35 @@ class TStoredRecords final : public TMediaReader {
 public:
     using TMediaReader::TMediaReader;
     void Record(std::size_t line, std::span<const std::string_view> cells) override {
-        records.emplace_back(cells.begin(), cells.end());
+        for (const std::string_view cell : cells) {
+            bytes_.append(cell);
+            ends_.push_back(bytes_.size());
+        }
+        firstCell_.push_back(ends_.size() - cells.size());
         lines.push_back(line);
     }
-    std::vector<std::vector<std::string>> records;
+    // The records kept, and the line each came from.
+    std::size_t Records() const { return lines.size(); }
     std::vector<std::size_t> lines;
+    // A record's cells (from 0) as views into the kept bytes.
+    std::size_t CellCount(std::size_t record) const {
+        return (record + 1 < firstCell_.size() ? firstCell_[record + 1] : ends_.size()) - firstCell_[record];
+    }
+    std::string_view Cell(std::size_t record, std::size_t column) const {
+        if (record >= firstCell_.size() || column >= CellCount(record)) {
+            return {};
+        }
+        const std::size_t i = firstCell_[record] + column;
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    }
+
+private:
+    // Every record's cells back to back, where each cell ends, and where
+    // each record's cells start: a million records take a few allocations.
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+    std::vector<std::size_t> firstCell_;
 };
 
 int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out) {
@@ -707,20 +745,17 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
 // A file's records as grid rows from 1.
 class StoredRows final : public IRecordRows {
 public:
-    explicit StoredRows(const std::vector<std::vector<std::string>>& records) : records_(records) {}
-    int RowCount() const override { return static_cast<int>(records_.size()) + 1; }
+    explicit StoredRows(const TStoredRecords& records) : records_(records) {}
+    int RowCount() const override { return static_cast<int>(records_.Records()) + 1; }
     std::string_view Cell(int col, int row) const override {
-        if (row < 1 || static_cast<std::size_t>(row) > records_.size()) {
+        if (row < 1 || col < 0) {
             return {};
         }
-        const auto& record = records_[static_cast<std::size_t>(row - 1)];
-        return static_cast<std::size_t>(col) < record.size()
-                   ? std::string_view(record[static_cast<std::size_t>(col)])
-                   : std::string_view();
+        return records_.Cell(static_cast<std::size_t>(row - 1), static_cast<std::size_t>(col));
     }
 
 private:
-    const std::vector<std::vector<std::string>>& records_;
+    const TStoredRecords& records_;
 };
 
 int Check(const Context& ctx, const std::string& file) {
@@ -743,20 +778,34 @@ int Check(const Context& ctx, const std::string& file) {
         print();
         return status;
     }
-    const StoredRows rows(stored.records);
-    TRecordSweep sweep(stored.Type(), rows);
-    std::vector<std::string_view> views;
-    for (std::size_t r = 0; r < stored.records.size(); ++r) {
-        const auto& cells = stored.records[r];
-        views.assign(cells.begin(), cells.end());
-        const std::size_t failed = sweep.CheckNext(
-            views, [&](std::string_view line) { said.emplace_back(stored.lines[r], Utf8(line)); });
-        if (failed > 0) {
-            status = kSkipped;
-        }
+    // The records are checked in parts on every core, as 全部檢查 checks
+    // them; each part's messages are joined in row order afterwards.
+    const StoredRows rows(stored);
+    constexpr int kPartRows = 4096;
+    const int lastRecord = static_cast<int>(stored.Records());
+    std::vector<std::vector<std::pair<std::size_t, std::string>>> parts(PartCount(lastRecord, kPartRows));
+    std::atomic<bool> failed{false};
+    CheckInParts(stored.Type(), rows, lastRecord, kPartRows,
+                 [&](std::size_t p, TRecordSweep& sweep, int first, int last, const std::function<bool(int)>& goOn) {
+                     std::vector<std::string_view> views;
+                     for (int row = first; row <= last && goOn(row); ++row) {
+                         const auto r = static_cast<std::size_t>(row - 1);
+                         views.clear();
+                         for (std::size_t c = 0; c < stored.CellCount(r); ++c) {
+                             views.push_back(stored.Cell(r, c));
+                         }
+                         if (sweep.CheckNext(views, [&](std::string_view line) {
+                                 parts[p].emplace_back(stored.lines[r], Utf8(line));
+                             }) > 0) {
+                             failed = true;
+                         }
+                     }
+                 });
+    for (auto& part : parts) {
+        std::move(part.begin(), part.end(), std::back_inserter(said));
     }
     print();
-    return status;
+    return failed ? kSkipped : status;
 }
 
 } // namespace

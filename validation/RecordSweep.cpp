@@ -1,6 +1,11 @@
 #include "validation/RecordSweep.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "media/Messages.h"
 #include "media/RecordLayout.h"
@@ -115,6 +120,75 @@ std::vector<std::string> TRecordSweep::CheckNext(std::span<const std::string_vie
     std::vector<std::string> lines;
     CheckNext(cells, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
+}
+
+std::size_t PartCount(int lastRecord, int partRows) {
+    return lastRecord > 0 && partRows > 0 ? static_cast<std::size_t>((lastRecord + partRows - 1) / partRows) : 0;
+}
+
+bool CheckInParts(TRecordType type, const IRecordRows& records, int lastRecord, int partRows,
+                  const TCheckPart& checkPart, const std::function<bool(int row)>& goOnHere) {
+    TRecordSweep sweep(type, records);
+    sweep.IndexAll(lastRecord);
+    const std::size_t parts = PartCount(lastRecord, partRows);
+    std::atomic<std::size_t> nextPart{0};
+    std::atomic<bool> stop{false};
+    // Checks parts until none is left.
+    auto checkParts = [&](const std::function<bool(int row)>& goOn) {
+        for (std::size_t p = nextPart++; p < parts && !stop.load(std::memory_order_relaxed); p = nextPart++) {
+            const int first = static_cast<int>(p) * partRows + 1;
+            const int last = std::min(first + partRows - 1, lastRecord);
+            TRecordSweep partSweep = sweep.From(first);
+            checkPart(p, partSweep, first, last, goOn);
+        }
+    };
+    std::vector<std::thread> helpers;
+    std::exception_ptr helperError;
+    std::mutex errorLock;
+    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    helpers.reserve(cores);
+    for (std::size_t t = 1; t < std::min(cores, parts); ++t) {
+        try {
+            helpers.emplace_back([&] {
+                try {
+                    checkParts([&](int) { return !stop.load(std::memory_order_relaxed); });
+                } catch (...) {
+                    const std::lock_guard<std::mutex> lock(errorLock);
+                    helperError = std::current_exception();
+                    stop = true;
+                }
+            });
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: fewer check the parts
+        }
+    }
+    bool stoppedHere = false;
+    try {
+        checkParts([&](int row) {
+            if (stop.load(std::memory_order_relaxed)) {
+                return false;
+            }
+            if (goOnHere && !goOnHere(row)) {
+                stoppedHere = true;
+                stop = true;
+                return false;
+            }
+            return true;
+        });
+    } catch (...) {
+        stop = true;
+        for (std::thread& h : helpers) {
+            h.join();
+        }
+        throw;
+    }
+    for (std::thread& h : helpers) {
+        h.join();
+    }
+    if (helperError) {
+        std::rethrow_exception(helperError);
+    }
+    return !stoppedHere;
 }
 
 std::size_t ForEachMessageLine(std::string_view message, const std::function<void(std::string_view)>& line) {

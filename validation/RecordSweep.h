@@ -71,6 +71,22 @@ private:
     TTran11FieldRecord tran11_;
 };
 
+// The records 1 to lastRecord checked in parts of partRows rows, the parts
+// shared among the machine's cores (this thread checks parts too), each by a
+// sweep of its own that sees the records before it as one sweep from row 1
+// would (every sequence key is indexed first). checkPart(part, sweep, first,
+// last, goOn) checks the part's rows, first to last, with its sweep, asking
+// goOn(row) before each; goOn says no once another part has raised, and on
+// this thread once goOnHere(row) has said no. What a part raised is raised
+// again here, after every thread has stopped. Returns false when goOnHere
+// stopped the check.
+using TCheckPart = std::function<void(std::size_t part, TRecordSweep& sweep, int first, int last,
+                                      const std::function<bool(int row)>& goOn)>;
+bool CheckInParts(TRecordType type, const IRecordRows& records, int lastRecord, int partRows,
+                  const TCheckPart& checkPart, const std::function<bool(int row)>& goOnHere = {});
+// How many parts CheckInParts makes of the records.
+std::size_t PartCount(int lastRecord, int partRows);
+
 // A gathered message's lines: each line without its line end, empty lines
 // left out.
 std::vector<std::string> MessageLines(std::string_view message);

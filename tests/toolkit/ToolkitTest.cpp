@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "UiDriver.h"
+#include "text/Cp950.h"
 #include "text/Exception.h"
 #include "text/Literal.h"
 #include "toolkit/Application.h"
@@ -18,6 +19,7 @@
 #include "toolkit/Form.h"
 #include "toolkit/LongAction.h"
 #include "toolkit/PageControl.h"
+#include "toolkit/QtBridge.h"
 #include "toolkit/Panel.h"
 #include "toolkit/QtDialogs.h"
 #include "toolkit/ScriptedDialogs.h"
@@ -66,6 +68,75 @@ TEST_F(ToolkitTest, EditKeepsProgramTextByteForByte) {
                                                                                 "B"));
     edit.SetText(u8"債券"_b5);
     EXPECT_EQ(edit.Text(), u8"債券"_b5);
+}
+
+// The texts the program hands to Qt, and takes back, are those the general
+// converters make through UTF-8: for every byte and every pair of bytes one
+// way, for every character of the basic plane the other.
+TEST(QtBridge, ConvertsByTableExactlyAsThroughUtf8) {
+    std::size_t differ = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = -1; b < 256; ++b) {
+            const char bytes[2] = {static_cast<char>(a), static_cast<char>(b)};
+            const std::string_view text(bytes, b < 0 ? 1 : 2);
+            if (ToQString(text) != QString::fromStdString(Cp950ToUtf8(text)) && ++differ <= 10) {
+                ADD_FAILURE() << std::hex << a << " " << b;
+            }
+        }
+    }
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        const QString text = QString(QChar(static_cast<char16_t>(u))) + QStringLiteral("A");
+        if (FromQString(text) != TryUtf8ToCp950(text.toStdString()) && ++differ <= 10) {
+            ADD_FAILURE() << std::hex << static_cast<unsigned>(u);
+        }
+    }
+    EXPECT_EQ(differ, 0u);
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"a character beyond the basic plane", QString::fromUtf8("A\xF0\x9F\x98\x80")},
+        {"a lone high surrogate", QString(QChar(0xD83D)) + QStringLiteral("A")},
+        {"a lone low surrogate", QStringLiteral("A") + QString(QChar(0xDE00))},
+        {"Chinese, tabs and line ends", QString::fromUtf8("債券\t交易\r\n")},
+        {"empty", QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FromQString(c.text), TryUtf8ToCp950(c.text.toStdString())) << c.name;
+    }
+    EXPECT_TRUE(ToQString("").isEmpty());
+    // Long texts, whose ASCII runs of every length are taken a word at a time.
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += std::string(static_cast<std::size_t>(i % 19), static_cast<char>('a' + i % 26));
+        text += i % 3 ? "\xA5\xE6" : i % 5 ? "\t\r\n" : "\xFF";
+        const QString q = ToQString(text);
+        ASSERT_EQ(q, QString::fromStdString(Cp950ToUtf8(text))) << i;
+        ASSERT_EQ(FromQString(q), TryUtf8ToCp950(q.toStdString())) << i;
+    }
+}
+
+// What the program puts on the clipboard comes back as the same bytes:
+// Chinese, and the characters a dealer made in the user-defined area where
+// the system's code page reads them. Where it does not, and for any byte that
+// does not decode, each such byte reads as U+FFFD, which is not pasted, and
+// the byte after it stands alone.
+TEST_F(ToolkitTest, ClipboardTextComesBackAsTheSameBytes) {
+    const std::string userDefined = "\xFA\x40\x81\x40";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string back;
+    } cases[] = {
+        {"Chinese among ASCII", u8"債券\tA1 交易商\r\n12\t\r\n"_b5, u8"債券\tA1 交易商\r\n12\t\r\n"_b5},
+        {"the user-defined area", "x" + userDefined,
+         IsValidCp950(userDefined) ? "x" + userDefined : "x@@"},
+        {"a byte that does not decode", "A\xFF" "B", "AB"},
+    };
+    for (const auto& c : cases) {
+        Application().SetClipboardText(c.text);
+        EXPECT_EQ(Application().ClipboardText(), c.back) << c.name;
+    }
 }
 
 TEST_F(ToolkitTest, ExceptionInHandlerBecomesOneErrorBoxAndTheNextEventStillRuns) {

@@ -15,6 +15,7 @@
 #include "text/Cp950.h"
 #include "tools/Csv.h"
 #include "tools/MediaTool.h"
+#include "validation/RecordSweep.h"
 
 using namespace norvalt;
 
@@ -228,6 +229,43 @@ TEST_F(MediaToolTest, CheckReportsEveryMessageWithItsLine) {
                        ":4: 最高利率小數位最多四位\n" + file +
                        ":4: 「最高利率」：表格中是「0.000123456」，檔案會寫成「1.23456」\n");
     EXPECT_EQ(Run({"check", Write("tran01", Line() + "\r\n")}), 0) << err;
+}
+
+// A file of several parts, which the check shares among the cores, gives the
+// messages one sweep from the first record gives, in line order: repeats of
+// sequence numbers from earlier parts among them.
+TEST_F(MediaToolTest, CheckOfManyRecordsGivesWhatOneSweepGives) {
+    std::string media;
+    std::vector<std::vector<std::string>> records;
+    for (int i = 0; i < 10000; ++i) {
+        char seq[8];
+        std::snprintf(seq, sizeof seq, "0%05d", i % 97 == 0 ? i % 5000 : i);
+        const std::string line = Line(seq, i % 13 == 0 ? "1100230" : "1100923");
+        media += line + "\r\n";
+        TParsedRow row;
+        ASSERT_TRUE(Tran01Layout().Parse(line, row));
+        records.emplace_back(row.Cells().begin(), row.Cells().end());
+    }
+    struct Rows final : IRecordRows {
+        const std::vector<std::vector<std::string>>& records;
+        explicit Rows(const std::vector<std::vector<std::string>>& r) : records(r) {}
+        int RowCount() const override { return static_cast<int>(records.size()) + 1; }
+        std::string_view Cell(int col, int row) const override {
+            return records[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col)];
+        }
+    } rows(records);
+    const std::string file = Write("tran01", media);
+    TRecordSweep sweep(TRecordType::Tran01, rows);
+    std::string expected;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const std::vector<std::string_view> views(records[r].begin(), records[r].end());
+        for (const std::string& m : sweep.CheckNext(views)) {
+            expected += file + ":" + std::to_string(r + 1) + ": " + Cp950ToUtf8(m) + "\n";
+        }
+    }
+    EXPECT_EQ(Run({"check", file}), 1);
+    EXPECT_EQ(err, expected);
+    EXPECT_GT(std::count(err.begin(), err.end(), '\n'), 800) << "messages in every part";
 }
 
 // The fields an export would not write back as the file holds them are
@@ -465,6 +503,31 @@ TEST_F(MediaToolTest, EveryCellComesOutAsTheGridShowsIt) {
     ASSERT_EQ(Run({"show", file}), 0) << err;
     EXPECT_EQ(out.substr(out.find('\n') + 1), shown);
     ASSERT_EQ(Run({"convert", file, Path("t.csv")}), 0) << err;
+    const std::string written = Read(Path("t.csv"));
+    EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
+}
+
+// A Tran06 file's coded fields, long Chinese labels among them, come out in
+// the CSV as the grid shows them, whatever their codes and in any mix.
+TEST_F(MediaToolTest, EveryCodedTran06CellComesOutAsTheGridShowsIt) {
+    const std::string transfers = "12 x", mainland = " 123456789x";
+    std::string media, csv;
+    for (std::size_t i = 0; i < 200; ++i) {
+        test::TTran06LineParts parts;
+        parts.transfers = {transfers[i % transfers.size()], transfers[i / 3 % transfers.size()]};
+        parts.mainland = std::string(1, mainland[i * 7 % mainland.size()]);
+        parts.brokerAccount = i % 5 ? "  12345" : "       ";
+        const std::string line = test::Tran06Line(parts);
+        media += line + "\r\n";
+        TParsedRow row;
+        ASSERT_TRUE(Tran06Layout().Parse(line, row));
+        std::vector<std::string> utf8;
+        for (const std::string_view cell : row.Cells()) {
+            utf8.push_back(Cp950ToUtf8(cell));
+        }
+        csv += CsvRecord(utf8);
+    }
+    ASSERT_EQ(Run({"convert", Write("tran06", media), Path("t.csv")}), 0) << err;
     const std::string written = Read(Path("t.csv"));
     EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
 }
