@@ -550,6 +550,36 @@ bool ReadsBackAsCell(const TLayoutField& f, std::string_view text, std::string_v
     return true;
 }
 
+// Why a field written from its cell does not come back, if it does not: the
+// bytes break the line or the picture, or the import reads another cell.
+std::optional<TCellFault> WrittenFieldFault(const TLayoutField& f, std::string_view text, std::string_view written) {
+    if (written.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+        return TCellFault::LineBreak;
+    }
+    if (f.conversion == TFieldConversion::Whole && !ReadNumber(text)) {
+        return TCellFault::NotANumber;
+    }
+    if (f.picture == TPicture::Digits ? !FitsDigits(f, written) : HasControl(written)) {
+        return TCellFault::Picture;
+    }
+    const bool keepsLast =
+        f.conversion == TFieldConversion::Verbatim || f.conversion == TFieldConversion::TrimmedText;
+    if (f.picture == TPicture::Text && text.size() > f.width &&
+        SplitsCharacter(text, keepsLast ? text.size() - f.width : f.width)) {
+        return TCellFault::SplitCharacter;
+    }
+    TFieldText read;
+    try {
+        ReadField(f, written, read);
+    } catch (const EConvertError&) {
+        return TCellFault::FieldNotANumber;
+    }
+    if (!ReadsBackAsCell(f, text, written, read.text)) {
+        return TCellFault::ReadsBack;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::size_t TRecordLayout::CollectFieldFaults(std::span<const std::string_view> cells,
@@ -585,32 +615,9 @@ std::size_t TRecordLayout::CollectFieldFaults(std::span<const std::string_view> 
             try {
                 PutField(f, text, line.data());
                 written = std::string_view(line).substr(f.start - 1, f.width);
+                fault = WrittenFieldFault(f, text, written);
             } catch (const ECellConvertError&) {
                 fault = TCellFault::NotANumber;
-            }
-            if (fault) {
-            } else if (written.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
-                fault = TCellFault::LineBreak;
-            } else if (f.conversion == TFieldConversion::Whole && !ReadNumber(text)) {
-                fault = TCellFault::NotANumber;
-            } else if (f.picture == TPicture::Digits ? !FitsDigits(f, written) : HasControl(written)) {
-                fault = TCellFault::Picture;
-            } else if (f.picture == TPicture::Text && text.size() > f.width &&
-                       SplitsCharacter(text, f.conversion == TFieldConversion::Verbatim ||
-                                                     f.conversion == TFieldConversion::TrimmedText
-                                                 ? text.size() - f.width
-                                                 : f.width)) {
-                fault = TCellFault::SplitCharacter;
-            } else {
-                TFieldText read;
-                try {
-                    ReadField(f, written, read);
-                    if (!ReadsBackAsCell(f, text, written, read.text)) {
-                        fault = TCellFault::ReadsBack;
-                    }
-                } catch (const EConvertError&) {
-                    fault = TCellFault::FieldNotANumber;
-                }
             }
             if (!fault) {
                 continue;
