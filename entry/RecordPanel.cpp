@@ -21,6 +21,7 @@ void TRecordPanel::AddRecord() {
     }
     grid_.SetRowCount(grid_.RowCount() + 1);
     host_.RecordWritten(row);
+    FieldControl(TCheckField::None).SetFocus();
 }
 
 void TRecordPanel::ChangeRecord() {
@@ -67,6 +68,11 @@ void TRecordPanel::DeleteRecord() {
     host_.RecordsChanged();
 }
 
+void TRecordPanel::CleanRecord() {
+    ClearFields();
+    FieldControl(TCheckField::None).SetFocus();
+}
+
 bool TRecordPanel::WriteRow(int row) {
     const TKeyFields keys = KeyFields();
     if (!RatesInRange({&keys.highRate, &keys.lowRate, &keys.averageRate})) {
@@ -90,9 +96,11 @@ std::vector<std::string> TRecordPanel::RowCells(int row, int count) const {
     return copies;
 }
 
-bool TRecordPanel::ReportCheck(bool ok, const std::string& message) {
+bool TRecordPanel::ReportCheck(bool ok, const std::string& message, TCheckField field) {
     if (!ok) {
         Application().Dialogs().MessageBox(message, u8"錯誤"_b5, TMsgButtons::Ok);
+        // The next keystroke goes where the first fault is.
+        FieldControl(field).SetFocus();
     }
     return ok;
 }

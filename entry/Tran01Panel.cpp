@@ -277,7 +277,7 @@ bool TTran01Panel::CheckTran01Fields(TCheckMode mode) {
     if (result.sellBalance != in.sellBalance) {
         Tran01_SellPriceEdt.SetText(result.sellBalance);
     }
-    return ReportCheck(result.ok, result.message);
+    return ReportCheck(result.ok, result.message, result.firstField);
 }
 
 void TTran01Panel::Tran01_OKBTNClick() {
@@ -293,7 +293,38 @@ void TTran01Panel::Tran01_DeleteBTNClick() {
 }
 
 void TTran01Panel::Tran01_CleanBTNClick() {
-    ClearTran01Fields();
+    CleanRecord();
+}
+
+TControl& TTran01Panel::FieldControl(TCheckField field) {
+    switch (field) {
+    case TCheckField::DealDate:
+        return Tran01_DealDateEdt;
+    case TCheckField::DealSeq:
+        return Tran01_DealSeqEdt;
+    case TCheckField::BondId:
+        return Tran01_BondIDEdt;
+    case TCheckField::DealType:
+        return Tran01_DealTypeCB;
+    case TCheckField::HighRate:
+        return Tran01_HPEdt;
+    case TCheckField::LowRate:
+        return Tran01_LPEdt;
+    case TCheckField::AverageRate:
+        return Tran01_APEdt;
+    case TCheckField::Amount:
+        return Tran01_TotalDealGCEdt;
+    case TCheckField::FaceValue:
+        return Tran01_TotalDealCCEdt;
+    case TCheckField::DealCount:
+        return Tran01_TotalDealCountEdt;
+    case TCheckField::BuyBalance:
+        return Tran01_BuyPriceEdt;
+    case TCheckField::SellBalance:
+        return Tran01_SellPriceEdt;
+    default:
+        return Tran01_BrokerIDEdt;
+    }
 }
 
 } // namespace norvalt

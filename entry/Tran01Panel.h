@@ -79,6 +79,7 @@ private:
     bool CheckFields(TCheckMode mode) override { return CheckTran01Fields(mode); }
     std::vector<std::string> RowTexts() const override;
     void ClearFields() override { ClearTran01Fields(); }
+    TControl& FieldControl(TCheckField field) override;
 
     void Layout();
     TEdit& EditOf(TTran01Field field);

@@ -276,7 +276,7 @@ bool TTran06Panel::CheckTran06Fields(TCheckMode mode) {
     in.mainlandChosen = Tran06_ChinaIDTypeCB.ItemIndex() >= 0;
     in.mode = mode;
     const TTran06CheckResult result = CheckTran06Record(in, TGridRows(grid_));
-    return ReportCheck(result.ok, result.message);
+    return ReportCheck(result.ok, result.message, result.firstField);
 }
 
 void TTran06Panel::Tran06_OKBTNClick() {
@@ -292,7 +292,40 @@ void TTran06Panel::Tran06_DeleteBTNClick() {
 }
 
 void TTran06Panel::Tran06_CleanBTNClick() {
-    ClearTran06Fields();
+    CleanRecord();
+}
+
+TControl& TTran06Panel::FieldControl(TCheckField field) {
+    switch (field) {
+    case TCheckField::DealDate:
+        return Tran06_DealDateEdt;
+    case TCheckField::DealSeq:
+        return Tran06_DealSeqEdt;
+    case TCheckField::BondId:
+        return Tran06_BondIDEdt;
+    case TCheckField::DealType:
+        return Tran06_DealTypeCB;
+    case TCheckField::HighRate:
+        return Tran06_HPEdt;
+    case TCheckField::LowRate:
+        return Tran06_LPEdt;
+    case TCheckField::AverageRate:
+        return Tran06_APEdt;
+    case TCheckField::Amount:
+        return Tran06_TotalDealGCEdt;
+    case TCheckField::FaceValue:
+        return Tran06_TotalDealCCEdt;
+    case TCheckField::DealCount:
+        return Tran06_TotalDealCountEdt;
+    case TCheckField::BrokerTransfer:
+        return Tran06_DBTyperCB;
+    case TCheckField::PartnerTransfer:
+        return Tran06_DATyperCB;
+    case TCheckField::Mainland:
+        return Tran06_ChinaIDTypeCB;
+    default:
+        return Tran06_BrokerIDEdt;
+    }
 }
 
 } // namespace norvalt

@@ -79,6 +79,7 @@ private:
     bool CheckFields(TCheckMode mode) override { return CheckTran06Fields(mode); }
     std::vector<std::string> RowTexts() const override;
     void ClearFields() override { ClearTran06Fields(); }
+    TControl& FieldControl(TCheckField field) override;
 
     void Layout();
     TEdit& EditOf(TTran06Field field);
