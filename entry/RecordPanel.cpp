@@ -73,6 +73,37 @@ void TRecordPanel::CleanRecord() {
     FieldControl(TCheckField::None).SetFocus();
 }
 
+TControl& TRecordPanel::FieldControl(TCheckField field) {
+    if (TControl* own = OwnFieldControl(field)) {
+        return *own;
+    }
+    const TCheckedControls c = CheckedControls();
+    switch (field) {
+    case TCheckField::DealDate:
+        return c.dealDate;
+    case TCheckField::DealSeq:
+        return c.dealSeq;
+    case TCheckField::BondId:
+        return c.bondId;
+    case TCheckField::DealType:
+        return c.dealType;
+    case TCheckField::HighRate:
+        return c.highRate;
+    case TCheckField::LowRate:
+        return c.lowRate;
+    case TCheckField::AverageRate:
+        return c.averageRate;
+    case TCheckField::Amount:
+        return c.amount;
+    case TCheckField::FaceValue:
+        return c.faceValue;
+    case TCheckField::DealCount:
+        return c.dealCount;
+    default:
+        return c.brokerId;
+    }
+}
+
 bool TRecordPanel::WriteRow(int row) {
     const TKeyFields keys = KeyFields();
     if (!RatesInRange({&keys.highRate, &keys.lowRate, &keys.averageRate})) {

@@ -44,8 +44,23 @@ protected:
     // The texts of the row the fields make, one a column.
     virtual std::vector<std::string> RowTexts() const = 0;
     virtual void ClearFields() = 0;
-    // The control of a field a check names; the first field for None.
-    virtual TControl& FieldControl(TCheckField field) = 0;
+    // The controls of the fields both panels check, and of a field only this
+    // panel has (nullptr for none).
+    struct TCheckedControls {
+        TControl& brokerId;
+        TControl& dealDate;
+        TControl& dealSeq;
+        TControl& bondId;
+        TControl& dealType;
+        TControl& highRate;
+        TControl& lowRate;
+        TControl& averageRate;
+        TControl& amount;
+        TControl& faceValue;
+        TControl& dealCount;
+    };
+    virtual TCheckedControls CheckedControls() = 0;
+    virtual TControl* OwnFieldControl(TCheckField field) = 0;
 
     // ---- the steps ----
     // 新增: checks the fields and writes them into the empty row after the
@@ -58,6 +73,8 @@ protected:
     void DeleteRecord();
     // 清空: empties the fields; the focus goes to the first.
     void CleanRecord();
+    // The control of a field a check names; the first field for None.
+    TControl& FieldControl(TCheckField field);
     // Writes the fields into a row once the rates are in range; false, with
     // the message shown and the row unchanged, when one is not.
     bool WriteRow(int row);

@@ -296,34 +296,28 @@ void TTran01Panel::Tran01_CleanBTNClick() {
     CleanRecord();
 }
 
-TControl& TTran01Panel::FieldControl(TCheckField field) {
+TRecordPanel::TCheckedControls TTran01Panel::CheckedControls() {
+    return {Tran01_BrokerIDEdt,
+            Tran01_DealDateEdt,
+            Tran01_DealSeqEdt,
+            Tran01_BondIDEdt,
+            Tran01_DealTypeCB,
+            Tran01_HPEdt,
+            Tran01_LPEdt,
+            Tran01_APEdt,
+            Tran01_TotalDealGCEdt,
+            Tran01_TotalDealCCEdt,
+            Tran01_TotalDealCountEdt};
+}
+
+TControl* TTran01Panel::OwnFieldControl(TCheckField field) {
     switch (field) {
-    case TCheckField::DealDate:
-        return Tran01_DealDateEdt;
-    case TCheckField::DealSeq:
-        return Tran01_DealSeqEdt;
-    case TCheckField::BondId:
-        return Tran01_BondIDEdt;
-    case TCheckField::DealType:
-        return Tran01_DealTypeCB;
-    case TCheckField::HighRate:
-        return Tran01_HPEdt;
-    case TCheckField::LowRate:
-        return Tran01_LPEdt;
-    case TCheckField::AverageRate:
-        return Tran01_APEdt;
-    case TCheckField::Amount:
-        return Tran01_TotalDealGCEdt;
-    case TCheckField::FaceValue:
-        return Tran01_TotalDealCCEdt;
-    case TCheckField::DealCount:
-        return Tran01_TotalDealCountEdt;
     case TCheckField::BuyBalance:
-        return Tran01_BuyPriceEdt;
+        return &Tran01_BuyPriceEdt;
     case TCheckField::SellBalance:
-        return Tran01_SellPriceEdt;
+        return &Tran01_SellPriceEdt;
     default:
-        return Tran01_BrokerIDEdt;
+        return nullptr;
     }
 }
 

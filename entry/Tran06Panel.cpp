@@ -295,36 +295,30 @@ void TTran06Panel::Tran06_CleanBTNClick() {
     CleanRecord();
 }
 
-TControl& TTran06Panel::FieldControl(TCheckField field) {
+TRecordPanel::TCheckedControls TTran06Panel::CheckedControls() {
+    return {Tran06_BrokerIDEdt,
+            Tran06_DealDateEdt,
+            Tran06_DealSeqEdt,
+            Tran06_BondIDEdt,
+            Tran06_DealTypeCB,
+            Tran06_HPEdt,
+            Tran06_LPEdt,
+            Tran06_APEdt,
+            Tran06_TotalDealGCEdt,
+            Tran06_TotalDealCCEdt,
+            Tran06_TotalDealCountEdt};
+}
+
+TControl* TTran06Panel::OwnFieldControl(TCheckField field) {
     switch (field) {
-    case TCheckField::DealDate:
-        return Tran06_DealDateEdt;
-    case TCheckField::DealSeq:
-        return Tran06_DealSeqEdt;
-    case TCheckField::BondId:
-        return Tran06_BondIDEdt;
-    case TCheckField::DealType:
-        return Tran06_DealTypeCB;
-    case TCheckField::HighRate:
-        return Tran06_HPEdt;
-    case TCheckField::LowRate:
-        return Tran06_LPEdt;
-    case TCheckField::AverageRate:
-        return Tran06_APEdt;
-    case TCheckField::Amount:
-        return Tran06_TotalDealGCEdt;
-    case TCheckField::FaceValue:
-        return Tran06_TotalDealCCEdt;
-    case TCheckField::DealCount:
-        return Tran06_TotalDealCountEdt;
     case TCheckField::BrokerTransfer:
-        return Tran06_DBTyperCB;
+        return &Tran06_DBTyperCB;
     case TCheckField::PartnerTransfer:
-        return Tran06_DATyperCB;
+        return &Tran06_DATyperCB;
     case TCheckField::Mainland:
-        return Tran06_ChinaIDTypeCB;
+        return &Tran06_ChinaIDTypeCB;
     default:
-        return Tran06_BrokerIDEdt;
+        return nullptr;
     }
 }
 
