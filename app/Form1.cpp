@@ -114,16 +114,17 @@ void TForm1::SetUpPages() {
     RadioButton4.Font().Assign(radioFont);
     RadioButton3.SetCaption(u8"Tran06編輯"_b5);
     RadioButton4.SetCaption(u8"Tran06E編輯"_b5);
+    // Side by side, each with its format document's link below it.
     RadioButton3.SetBounds(8, 3, 130, 20);
-    RadioButton4.SetBounds(8, 23, 130, 20);
+    RadioButton4.SetBounds(165, 3, 130, 20);
     RadioButton3.SetChecked(true);
     RadioButton3.OnClick = [this] { ShowRecordState(); };
     RadioButton4.OnClick = [this] { ShowRecordState(); };
 
     const std::tuple<THyperLinkLabel*, const char*, TPoint> links[] = {
         {&HyperLinkLabel1, kTran01DocumentPath, {220, 16}},
-        {&HyperLinkLabel2, kTran06DocumentPath, {160, 6}},
-        {&HyperLinkLabel4, kTran06EDocumentPath, {160, 26}},
+        {&HyperLinkLabel2, kTran06DocumentPath, {28, 25}},
+        {&HyperLinkLabel4, kTran06EDocumentPath, {185, 25}},
         {&HyperLinkLabel3, kTran11DocumentPath, {220, 16}},
     };
     const TFont verdana = NamedFont("Verdana", -11, fsUnderline);
@@ -167,7 +168,12 @@ void TForm1::SetUpGrid() {
         // the edit's tidying may remove or add to.
         history_.BeginRows(range.Top, range.Bottom - range.Top + 1, TrailingEmptyFrom());
     };
-    DataGrid.OnFixedColClick = [this](TRoseColoredGrid&, int col) { DataGridHeadingClick(col); };
+    // A double click on a heading is one click: its second press does not sort again.
+    DataGrid.OnFixedColClick = [this](TRoseColoredGrid& grid, int col) {
+        if (!grid.PressIsDouble()) {
+            DataGridHeadingClick(col);
+        }
+    };
     DataGrid.OnDrawCell = [this](int col, int row, const TRect& rect, TGridDrawState state) {
         DataGridDrawCell(col, row, rect, state);
     };
@@ -1009,6 +1015,13 @@ void TForm1::SortRecords(int col, bool ascending) {
 
 void TForm1::OpenFiles(const std::vector<std::filesystem::path>& paths) {
     IDialogs& dialogs = Application().Dialogs();
+    // An import would end the Tran11 record being typed and leave it unsaved.
+    // (Left on another page, the record is given up anyway: a switch back
+    // to the page makes its fields read-only.)
+    if (PageControl1.ActivePageIndex() == 2 && Tran11.Editing()) {
+        dialogs.ShowMessage(u8"Tran11 正在新增或修改資料，請先按確認或取消，再開啟檔案。"_b5);
+        return;
+    }
     if (paths.size() != 1) {
         dialogs.ShowMessage(u8"一次只能開啟一個檔案；請只給一個 Tran01、Tran06、Tran06e 或 Tran11 檔案。"_b5);
         return;

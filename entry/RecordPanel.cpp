@@ -27,7 +27,12 @@ void TRecordPanel::AddRecord() {
 void TRecordPanel::ChangeRecord() {
     const int row = host_.EditRow();
     if (!IsRecordRow(grid_, row)) {
-        Application().Dialogs().ShowMessage(u8"請先在表格中雙擊要修改的資料，再按修改。"_b5);
+        // The empty row after the records (or the blank row a page switch
+        // leaves) can be double-clicked: it is there, but holds no record.
+        Application().Dialogs().ShowMessage(
+            row >= 1 && row < grid_.RowCount()
+                ? u8"要修改的這一列沒有資料；請在表格中雙擊要修改的資料，再按修改。"_b5
+                : u8"請先在表格中雙擊要修改的資料，再按修改。"_b5);
         return;
     }
     if (Application().Dialogs().Confirm(u8"確定修改本筆資料？\r\n序號: "_b5 + grid_.Cells(2, row)) != mrYes) {

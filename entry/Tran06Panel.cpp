@@ -114,14 +114,16 @@ void TTran06Panel::Layout() {
     f.Hint(Group3, 270, 256, "X(4)");
 
     // Group 4: the counterparty's account, the transfer kinds and the
-    // mainland-investor category, whose list spans the group.
+    // mainland-investor category, whose list spans the group. The fields
+    // stand far enough right that the longest caption, nine characters,
+    // keeps a gap before its list as the others do.
     f.Caption(Group4, 8, 15, u8"交易對象帳號"_b5);
-    edit(Tran06_PartnerAccEdt, {168, 12, 268, 36}, 7);
-    f.Hint(Group4, 274, 16, "9(7)");
+    edit(Tran06_PartnerAccEdt, {184, 12, 284, 36}, 7);
+    f.Hint(Group4, 290, 16, "9(7)");
     f.Caption(Group4, 8, 61, u8"交易商帳號撥轉別"_b5);
-    place(Tran06_DBTyperCB, {168, 58, 348, 82});
+    place(Tran06_DBTyperCB, {184, 58, 364, 82});
     f.Caption(Group4, 8, 107, u8"交易對象帳號撥轉別"_b5);
-    place(Tran06_DATyperCB, {168, 104, 348, 128});
+    place(Tran06_DATyperCB, {184, 104, 364, 128});
     f.Caption(Group4, 8, 153, u8"陸資身分識別碼"_b5);
     place(Tran06_ChinaIDTypeCB, {8, 178, 654, 202});
     TFont listFont = f.EditFont();

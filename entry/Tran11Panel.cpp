@@ -251,8 +251,13 @@ void TTran11Panel::UpdateTran11Row() {
     }
 }
 
+bool TTran11Panel::Editing() const {
+    return host_.Tran11Mode() != TTran11Mode::Idle && btConfirm11.Enabled();
+}
+
 bool TTran11Panel::HoldsRecord(int row) const {
-    return row >= 1 && row < grid_.RowCount() && !Trim(grid_.CellView(2, row)).empty();
+    // Any text makes a record: an imported one may have a blank 交易類別.
+    return row >= 1 && row < grid_.RowCount() && RowHoldsText(grid_, row);
 }
 
 // ---- the buttons ----------------------------------------------------------------------

@@ -43,6 +43,9 @@ public:
     void SetTran11Buttons(unsigned buttons);
     // Fields read-only, the idle buttons, the state Idle.
     void SetIdle();
+    // Whether a record is being typed: 新增 or 修改 made the fields editable
+    // and 確認 waits for it.
+    bool Editing() const;
     void ShowTran11Row(int row);
     bool WriteTran11Row(int row);
     void AppendTran11Row();
@@ -88,7 +91,7 @@ public:
 private:
     void Layout();
     // Whether a grid row holds a Tran11 record: a row of the grid, below the
-    // headings, whose 交易類別 cell holds more than blanks.
+    // headings, any cell of which holds more than blanks.
     bool HoldsRecord(int row) const;
 };
 

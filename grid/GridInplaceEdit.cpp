@@ -112,9 +112,9 @@ void TGridInplaceEdit::UpdateContents(const std::string& text) {
             grid_.OnInquireCellEditInfo(grid_, col, row, MaxValue, MinValue, MaxIntegerPartLength,
                                         MaxFractionPartLength, MaxTextLength, DefaultText);
         }
-        // A maximum below the minimum drops both; a minimum alone (no
-        // maximum, MaxValue 0) stays.
-        if (MaxValue > 0 && MaxValue < MinValue) {
+        // A maximum below the minimum drops both, a negative maximum too; a
+        // minimum alone (no maximum, MaxValue 0) stays.
+        if (MaxValue != 0 && MaxValue < MinValue) {
             MaxValue = MinValue = 0;
         }
         if (MaxFractionPartLength > 0 && MaxIntegerPartLength == 0) {
@@ -221,6 +221,14 @@ void TGridInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, 
 }
 
 void TGridInplaceEdit::MouseMove(TShiftState shift, int x, int y) {
+    if (listHasMouse_) {
+        // The drag goes on over the list: the item under the mouse is chosen.
+        if (activeList_) {
+            const TPoint p = activeList_->ScreenToClient(ClientToScreen({x, y}));
+            activeList_->SendMouseMove(shift | ssLeft, p.X, p.Y);
+        }
+        return;
+    }
     if (!tracking_) {
         return;
     }
@@ -242,7 +250,9 @@ void TGridInplaceEdit::MouseUp(TMouseButton button, TShiftState shift, int x, in
         // The list took the press: the release is the list's.
         listHasMouse_ = false;
         if (activeList_) {
+            // The release accepts the item under it.
             const TPoint p = activeList_->ScreenToClient(ClientToScreen({x, y}));
+            activeList_->SendMouseMove(shift | ssLeft, p.X, p.Y);
             activeList_->SendMouseUp(button, shift, p.X, p.Y);
         }
         return;
@@ -261,6 +271,11 @@ void TGridInplaceEdit::RaiseEditButtonClick(int col, int row) {
 }
 
 void TGridInplaceEdit::FocusLost() {
+    StopTracking();
+    CloseUp(false);
+}
+
+void TGridInplaceEdit::CancelRequest() {
     StopTracking();
     CloseUp(false);
 }
@@ -292,6 +307,7 @@ void TGridInplaceEdit::DropDown() {
     }
     list.ShowAt(at);
     listVisible_ = true;
+    WatchPresses(list.Widget());
     InvalidateButton();
     SetFocus();
 
@@ -320,6 +336,7 @@ void TGridInplaceEdit::CloseUp(bool accept) {
     const std::string value = index >= 0 ? activeList_->Items()[static_cast<std::size_t>(index)] : std::string();
     activeList_->Hide();
     listVisible_ = false;
+    WatchPresses(nullptr);
     InvalidateButton();
     if (accept && grid_.CanEditModify()) {
         SetText(value);
@@ -636,8 +653,13 @@ bool TGridInplaceEdit::FilterListKey(int& key, std::string& ch, bool keyDownMode
                         break;
                     }
                     if (key == VK_LEFT || key == VK_RIGHT) {
-                        const int caret = SelStart() + (key == VK_LEFT ? -1 : 1);
-                        SetSelection(std::clamp(caret, 0, static_cast<int>(Text().size())), 0);
+                        // One character: both bytes of a two-byte one.
+                        const std::string text = Text();
+                        const auto at = static_cast<std::size_t>(
+                            std::clamp(SelStart(), 0, static_cast<int>(text.size())));
+                        const std::size_t caret =
+                            key == VK_LEFT ? at - CharLengthBefore(text, at) : at + CharLengthAt(text, at);
+                        SetSelection(static_cast<int>(caret), 0);
                     } else if (list.ItemIndex() >= 0) {
                         SetText(list.Items()[static_cast<std::size_t>(list.ItemIndex())]);
                         SetSelection(0, 0);

@@ -90,6 +90,8 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void FocusLost() override;
+    // A press on another control closes the list without accepting.
+    void CancelRequest() override;
 
 private:
     bool PickListStyle() const { return style_ == iePickList || style_ == ieDescendingPickList; }

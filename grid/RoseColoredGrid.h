@@ -270,6 +270,9 @@ public:
     // The fixed cell being pressed, (-1, -1) when none; the cell whose hint shows.
     TGridCoord PressedCell() const { return {paint_.pressedCol, paint_.pressedRow}; }
     bool MouseOverPressedCell() const { return paint_.overPressed; }
+    // Whether the latest mouse press was the second press of a double click
+    // (for the click events it raises: OnFixedColClick, OnFixedRowClick).
+    bool PressIsDouble() const { return paint_.doublePress; }
     TGridCoord HintCellShown() const { return {paint_.hintCol, paint_.hintRow}; }
 
     std::function<void(TRoseColoredGrid& sender, int col, int row, TColor& begin, TColor& end)>

@@ -291,14 +291,25 @@ bool TRoseColoredGrid::CanEditShow() {
     }
     const int col = Col(), row = Row();
     const int editCol = EditorCol(), editRow = EditorRow();
+    bool ended = false;
     if (editCol != col || editRow != row) {
-        if (wasVisible && editCol >= 0 && editRow >= 0) {
-            Defer([this, editCol, editRow] { EditEnded(editCol, editRow, false); });
-        }
+        ended = wasVisible && editCol >= 0 && editRow >= 0;
         editor->BeforeEditReported = false;
     }
     if (result && !CellEditable(col, row)) {
         result = false;
+    }
+    // Editing switched on for one edit ends with that edit: the editor does
+    // not go on to the next cell.
+    if (ended && edit_.temporaryEditing) {
+        result = false;
+    }
+    if (ended) {
+        // The edit of the cell the editor leaves ends; when the editor hides
+        // (the new cell cannot be edited) it is ended as if directly, since
+        // the editor will no longer be visible when the step runs.
+        const bool hides = !result;
+        Defer([this, editCol, editRow, hides] { EditEnded(editCol, editRow, hides); });
     }
     if (!result) {
         SetEditorCell(-1, -1);

@@ -532,6 +532,7 @@ bool TRoseColoredGrid::SelectCell(int col, int row) {
 
 void TRoseColoredGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     const TGridCoord cell = MouseToCell(x, y);
+    paint_.doublePress = (shift & ssDouble) != 0;
     if (cell.X >= 0 && cell.Y >= 0) {
         const bool fixedCol = cell.X < FixedCols(), fixedRow = cell.Y < FixedRows();
         if (fixedCol && !fixedRow && OnFixedRowClick) {
@@ -547,6 +548,11 @@ void TRoseColoredGrid::MouseDown(TMouseButton button, TShiftState shift, int x, 
             OnCheckButton(*this, cell.X, cell.Y, enabled);
         }
         if (enabled) {
+            if (shift & ssDouble) {
+                // The double click is the grid's all the same: its event
+                // comes before the button is pressed again.
+                TStringGrid::DblClick();
+            }
             SetMouseCapture(true);
             paint_.pressing = true;
             paint_.pressedCol = cell.X;

@@ -52,6 +52,8 @@ struct TGridPaintState {
     int pressedCol = -1;
     int pressedRow = -1;
     bool overPressed = false;
+    // The press being handled is the second of a double click.
+    bool doublePress = false;
     // The cell whose hint shows.
     int hintCol = -1;
     int hintRow = -1;

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -93,6 +95,19 @@ protected:
         owner_->HandleKey(e, [this](QKeyEvent* ev) { Base::keyPressEvent(ev); });
     }
     bool focusNextPrevChild(bool) override { return false; }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        const QString committed = e->commitString();
+        if (committed.isEmpty()) {
+            Base::inputMethodEvent(e);
+            return;
+        }
+        // The composition shown so far goes; the text it gave is typed
+        // character by character, through the filters as a key's would be.
+        QInputMethodEvent rest(e->preeditString(), e->attributes());
+        Base::inputMethodEvent(&rest);
+        owner_->TypeText(committed);
+        e->accept();
+    }
     void focusInEvent(QFocusEvent* e) override {
         Base::focusInEvent(e);
         Application().Dispatch([&] { owner_->Grid().TrackFocus(); });
@@ -138,6 +153,17 @@ public:
         hide();
     }
     void SetRightMargin(int width) { setViewportMargins(0, 0, width, 0); }
+
+protected:
+    // A paste or drop of text that code page 950 cannot hold is refused
+    // whole, as the one-line edit's check refuses it: the edit stays.
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source->hasText() && !FromQString(source->text())) {
+            Application().Beep();
+            return;
+        }
+        Field::insertFromMimeData(source);
+    }
 };
 
 // The button area at the editor's right edge: painted and handled by the
@@ -182,6 +208,37 @@ protected:
 
 private:
     TInplaceEdit* owner_;
+};
+
+// Sees the mouse presses of the whole program while the editor's popup shows.
+class TInplaceEdit::PressWatch : public QObject {
+public:
+    PressWatch(TInplaceEdit* owner, QWidget* popup, QObject* parent)
+        : QObject(parent), owner_(owner), popup_(popup) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PressWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || Within(widget, owner_->Active()) ||
+            (popup_ && Within(widget, popup_))) {
+            return false;
+        }
+        Application().Dispatch([&] { owner_->CancelRequest(); });
+        return false;
+    }
+
+private:
+    static bool Within(const QWidget* widget, const QWidget* area) {
+        return widget == area || area->isAncestorOf(widget);
+    }
+    TInplaceEdit* owner_;
+    QWidget* popup_;
 };
 
 TInplaceEdit::TInplaceEdit(TStringGrid& grid)
@@ -374,6 +431,18 @@ void TInplaceEdit::SetLook(const TFont& font, TColor background, int alignment) 
     alignment_ = alignment;
 }
 
+void TInplaceEdit::WatchPresses(QWidget* popup) {
+    if (pressWatch_) {
+        // Stopped at once, deleted later: this may run inside its filter.
+        QCoreApplication::instance()->removeEventFilter(pressWatch_);
+        pressWatch_->deleteLater();
+        pressWatch_ = nullptr;
+    }
+    if (popup) {
+        pressWatch_ = new PressWatch(this, popup, line_);
+    }
+}
+
 void TInplaceEdit::SetFocus() {
     Active()->setFocus(Qt::OtherFocusReason);
 }
@@ -476,28 +545,58 @@ template <typename Handler> void TInplaceEdit::HandleKey(QKeyEvent* e, Handler&&
         return;
     }
     if (!typed.empty()) {
-        std::string ch = typed;
-        Application().Dispatch([&] { KeyPress(ch); });
-        if (ch.empty()) {
+        if (!TypeChar(typed)) {
             return;
         }
-        if (ch == "\r") {
-            Enter();
-            return;
-        }
-        if (ch == "\x1b") {
-            Escape();
-            return;
-        }
-        if (ch == "\n" && Active() == line_) {
-            return; // a line feed types nothing into one line
-        }
-        if (ch != typed) {
-            Insert(ch);
-            return;
-        }
+    } else if (!e->text().isEmpty() && e->text()[0].isPrint() && !(shift & ssCtrl)) {
+        // A character code page 950 cannot hold is not taken.
+        Application().Beep();
+        return;
     }
     base(e);
+}
+
+bool TInplaceEdit::TypeChar(const std::string& typed) {
+    std::string ch = typed;
+    Application().Dispatch([&] { KeyPress(ch); });
+    if (ch.empty()) {
+        return false;
+    }
+    if (ch == "\r") {
+        Enter();
+        return false;
+    }
+    if (ch == "\x1b") {
+        Escape();
+        return false;
+    }
+    if (ch == "\n" && Active() == line_) {
+        return false; // a line feed types nothing into one line
+    }
+    if (ch != typed) {
+        Insert(ch);
+        return false;
+    }
+    return true;
+}
+
+void TInplaceEdit::TypeText(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, length);
+        i += length - 1;
+        if (!one[0].isPrint()) {
+            continue;
+        }
+        const std::optional<std::string> ch = FromQString(one);
+        if (!ch || ch->empty()) {
+            Application().Beep(); // a character code page 950 cannot hold is not taken
+            continue;
+        }
+        if (TypeChar(*ch)) {
+            Insert(*ch);
+        }
+    }
 }
 
 void TInplaceEdit::Enter() {

@@ -6,6 +6,7 @@
 #include "toolkit/Types.h"
 
 class QKeyEvent;
+class QString;
 class QWidget;
 
 namespace norvalt {
@@ -118,14 +119,25 @@ protected:
     virtual void MouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
     // The keyboard focus left the editor.
     virtual void FocusLost() {}
+    // While a popup of the editor's shows: a mouse press on any control other
+    // than the editor and that popup (one that takes no focus too) raises
+    // CancelRequest. Null stops watching.
+    void WatchPresses(QWidget* popup);
+    virtual void CancelRequest() {}
 
 private:
     template <typename Base> class Field;
     class Line;
     class Memo;
     class Button;
+    class PressWatch;
     // One key press of the edit widget; `base` is the widget's own handling.
     template <typename Handler> void HandleKey(QKeyEvent* e, Handler&& base);
+    // Runs a typed character through KeyPress and acts on what comes out;
+    // true when the character went on unchanged, for the edit to type it.
+    bool TypeChar(const std::string& typed);
+    // Text committed by an input method, typed character by character.
+    void TypeText(const QString& text);
     void Enter();
     void Escape();
     void Insert(const std::string& ch);
@@ -151,6 +163,7 @@ private:
     bool multiline_ = false;
     bool shownMultiline_ = false;
     int buttonWidth_ = 0;
+    PressWatch* pressWatch_ = nullptr; // a child of the one-line edit
 };
 
 } // namespace norvalt

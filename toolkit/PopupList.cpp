@@ -258,6 +258,12 @@ void TPopupList::SendMouseDown(TMouseButton button, TShiftState, int x, int y) {
     }
 }
 
+void TPopupList::SendMouseMove(TShiftState shift, int x, int y) {
+    if (shift & ssLeft) {
+        SendMouseDown(mbLeft, shift, x, y);
+    }
+}
+
 void TPopupList::SendMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     MouseUp(button, shift, x, y);
 }

@@ -72,10 +72,12 @@ public:
     // KeyDown runs first, then the list's own handling (the arrows, PageUp,
     // PageDown, Home and End move the selection); KeyPress for a typed
     // character (the list's own handling selects the next item beginning
-    // with it); mouse presses select the item under the mouse.
+    // with it); mouse presses, and moves with the left button held, select
+    // the item under the mouse.
     void SendKey(int key, TShiftState shift);
     void SendChar(const std::string& ch);
     void SendMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void SendMouseMove(TShiftState shift, int x, int y);
     void SendMouseUp(TMouseButton button, TShiftState shift, int x, int y);
 
 protected:

@@ -152,8 +152,8 @@ int TStringGrid::ColWidths(int col) const {
 }
 
 void TStringGrid::SetColWidths(int col, int width) {
-    if (col < 0 || col >= ColCount()) {
-        return;
+    if (col < 0 || col >= ColCount() || ColWidths(col) == ClampCellSize(width)) {
+        return; // a width that stays is no change
     }
     colWidths_[static_cast<std::size_t>(col)] = ClampCellSize(width);
     UpdateScrollBars();

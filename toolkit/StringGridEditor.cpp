@@ -36,6 +36,12 @@ void TStringGrid::ShowEditor() {
     if (!editor_) {
         editor_ = CreateEditor();
     }
+    // The text typed into the editor goes into its cell before the editor
+    // leaves the cell, whether it moves on or hides because the new cell
+    // cannot be edited (the answer may forget the cell it edited).
+    if (EditorVisible() && (editCol_ != col_ || editRow_ != row_)) {
+        StoreEditorText();
+    }
     if (!CanEditShow()) {
         if (EditorVisible()) {
             const bool mode = editorMode_;
@@ -47,7 +53,6 @@ void TStringGrid::ShowEditor() {
     if (EditorVisible() && editCol_ == col_ && editRow_ == row_) {
         return;
     }
-    StoreEditorText();
     ScrollIntoView(col_, row_);
     editCol_ = col_;
     editRow_ = row_;

@@ -83,7 +83,10 @@ void TStringGrid::KeyDown(int& key, TShiftState shift) {
         }
         break;
     case VK_RETURN:
-        if ((options_ & goEditing) && !(options_ & goAlwaysShowEditor)) {
+        if ((options_ & goEditing) && (options_ & goAlwaysShowEditor)) {
+            // The editor stays, but its edit is done: the text goes into the cell.
+            StoreEditorText();
+        } else if (options_ & goEditing) {
             editorMode_ ? HideEditor() : ShowEditor();
         }
         return;

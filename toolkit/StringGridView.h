@@ -34,24 +34,8 @@ public:
         setFrameShape(QFrame::StyledPanel);
         verticalScrollBar()->setSingleStep(1);
         horizontalScrollBar()->setSingleStep(1);
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, [this](int v) {
-            if (!updating && (tracking() || !verticalScrollBar()->isSliderDown())) {
-                Application().Dispatch([&] { grid_->SetTopRow(grid_->FixedRows() + v); });
-            }
-        });
-        connect(verticalScrollBar(), &QScrollBar::sliderReleased, [this] {
-            Application().Dispatch(
-                [&] { grid_->SetTopRow(grid_->FixedRows() + verticalScrollBar()->value()); });
-        });
-        connect(horizontalScrollBar(), &QScrollBar::valueChanged, [this](int v) {
-            if (!updating) {
-                Application().Dispatch([&] { grid_->SetLeftCol(grid_->FixedCols() + v); });
-            }
-        });
-        connect(verticalScrollBar(), &QScrollBar::sliderMoved,
-                [this](int v) { Application().Dispatch([&] { grid_->ThumbDragged(sbVertical, v); }); });
-        connect(horizontalScrollBar(), &QScrollBar::sliderMoved,
-                [this](int v) { Application().Dispatch([&] { grid_->ThumbDragged(sbHorizontal, v); }); });
+        Follow(verticalScrollBar(), sbVertical);
+        Follow(horizontalScrollBar(), sbHorizontal);
     }
     bool updating = false;
     // False until the grid is constructed: a view shown at once in a visible
@@ -60,6 +44,21 @@ public:
 
 protected:
     bool tracking() const { return (grid_->Options() & goThumbTracking) != 0; }
+
+    // A scroll bar scrolls the grid when its value changes, but while its
+    // thumb is dragged only with thumb tracking (the grid may scroll itself
+    // meanwhile, ThumbDragged); letting the thumb go scrolls to it.
+    void Follow(QScrollBar* bar, TScrollBarKind kind) {
+        connect(bar, &QScrollBar::valueChanged, [this, bar, kind](int v) {
+            if (!updating && (tracking() || !bar->isSliderDown())) {
+                Application().Dispatch([&] { grid_->ScrollTo(kind, v); });
+            }
+        });
+        connect(bar, &QScrollBar::sliderReleased,
+                [this, bar, kind] { Application().Dispatch([&] { grid_->ScrollTo(kind, bar->value()); }); });
+        connect(bar, &QScrollBar::sliderMoved,
+                [this, kind](int v) { Application().Dispatch([&] { grid_->ThumbDragged(kind, v); }); });
+    }
 
     void paintEvent(QPaintEvent* e) override {
         if (!ready) {

@@ -326,6 +326,27 @@ TEST_F(HistoryTest, AThousandStepsUndoBackToTheStart) {
 
 // Rows 1 to 4: 成交序號 A1 to A4, 總成交金額 100, 9.5, 20, 9.5 (a number column),
 // 債券代號 B2, A1, B2, A10 and 客戶身分碼 (text columns).
+TEST_F(HistoryTest, ADoubleClickOnAHeadingIsOneSortClick) {
+    ClickTab(1);
+    ClickTab(0);
+    Grid().SetRowCount(5);
+    const char* seq[] = {"A2", "A3", "A1"};
+    for (int r = 1; r <= 3; ++r) {
+        Grid().SetCells(2, r, seq[r - 1]);
+    }
+    auto order = [&] { return Grid().Cells(2, 1) + Grid().Cells(2, 2) + Grid().Cells(2, 3); };
+    const TRect heading = Grid().CellRect(2, 0);
+    DoubleClick(Keys(), heading.Left + 5, heading.Top + 5);
+    Settle();
+    EXPECT_EQ(form->SortColumn(), 2);
+    EXPECT_TRUE(form->SortAscending());
+    EXPECT_EQ(order(), "A1A2A3");
+    DoubleClick(Keys(), heading.Left + 5, heading.Top + 5); // the next click on it: descending
+    Settle();
+    EXPECT_FALSE(form->SortAscending());
+    EXPECT_EQ(order(), "A3A2A1");
+}
+
 TEST_F(HistoryTest, HeadingsSortNumbersAndTextsBothWaysStably) {
     ClickTab(1);
     ClickTab(0); // the Tran01 column set, rows 28 pixels high

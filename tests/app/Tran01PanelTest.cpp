@@ -192,16 +192,19 @@ TEST_F(Tran01PanelTest, ModifyAndDeleteActOnlyOnARecordRow) {
     TypeOutright();
     P().Tran01_OKBTN.Click();
     const std::string modifyFirst = u8"請先在表格中雙擊要修改的資料，再按修改。"_b5;
+    const std::string noRecord = u8"要修改的這一列沒有資料；請在表格中雙擊要修改的資料，再按修改。"_b5;
     const std::string deleteFirst = u8"請先在表格中雙擊要刪除的資料，再按刪除。"_b5;
-    // Beyond the grid, and the empty row after the records: nothing is
-    // asked or written, and the message box carries the program's title.
+    // Beyond the grid, and the empty row after the records (there, but
+    // holding no record): nothing is asked or written, and the message box
+    // carries the program's title.
     for (int row : {5, 2}) {
         dialogs.ClearShown();
         form->FEditRow = row;
         P().Tran01_ModifyBTN.Click();
         P().Tran01_DeleteBTN.Click();
         EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::Confirm).empty()) << row;
-        EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message), (std::vector{modifyFirst, deleteFirst}))
+        EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message),
+                  (std::vector{row == 2 ? noRecord : modifyFirst, deleteFirst}))
             << row;
         EXPECT_EQ(dialogs.ShownBoxes().back().caption, "Norvalt");
         EXPECT_EQ(Grid().RowCount(), 3);
@@ -221,7 +224,7 @@ TEST_F(Tran01PanelTest, ModifyAndDeleteActOnlyOnARecordRow) {
     form->FEditRow = 1;
     dialogs.ClearShown();
     P().Tran01_ModifyBTN.Click();
-    EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message), std::vector{modifyFirst});
+    EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message), std::vector{noRecord});
     EXPECT_EQ(Grid().Cells(0, 1), " ");
 }
 

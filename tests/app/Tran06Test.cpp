@@ -82,6 +82,39 @@ TEST_F(Tran06Test, TheFilesNameSetsTheRadioButtonsAndTheProposedName) {
     EXPECT_TRUE(form->RadioButton4.Checked());
 }
 
+TEST_F(Tran06Test, EachRadioButtonHasItsLinkBelowItAndEveryCaptionAGapBeforeItsField) {
+    const std::pair<TControl*, TControl*> pairs[] = {{&form->RadioButton3, &form->HyperLinkLabel2},
+                                                     {&form->RadioButton4, &form->HyperLinkLabel4}};
+    for (const auto& [radio, link] : pairs) {
+        SCOPED_TRACE(link->Top());
+        EXPECT_GE(link->Top(), radio->Top() + radio->Height());
+        EXPECT_GE(link->Left(), radio->Left());
+        EXPECT_LT(link->Left(), radio->Left() + radio->Width());
+        EXPECT_LE(link->Top() + link->Height(), link->Parent()->Height()) << "inside the top bar";
+    }
+    EXPECT_GE(form->RadioButton4.Left(), form->RadioButton3.Left() + form->RadioButton3.Width());
+
+    // A caption and the field on its line: a gap between them (the shortest
+    // are six pixels), the nine-character caption of group 4 too.
+    int captions = 0;
+    for (TPanel* group : {&P().Group1, &P().Group2, &P().Group3, &P().Group4}) {
+        for (TControl* control : group->Controls()) {
+            auto* caption = dynamic_cast<TLabel*>(control);
+            if (!caption || !(caption->Font().Style() & fsBold)) {
+                continue;
+            }
+            for (TControl* field : group->Controls()) {
+                const bool onItsLine = field->Top() <= caption->Top() && caption->Top() < field->Top() + field->Height();
+                if (field != caption && !dynamic_cast<TLabel*>(field) && onItsLine && field->Left() > caption->Left()) {
+                    ++captions;
+                    EXPECT_GE(field->Left() - (caption->Left() + caption->Width()), 4) << caption->Top();
+                }
+            }
+        }
+    }
+    EXPECT_GE(captions, 15);
+}
+
 TEST_F(Tran06Test, ARateOutOfRangeTakesNoRow) {
     TTran06LineParts rate;
     rate.shared.high = "9.9E+10";
@@ -211,17 +244,34 @@ TEST_F(Tran06Test, DeleteAsksWithTheFieldsSequenceAndRemovesTheEditRow) {
     EXPECT_EQ(Grid().RowCount(), 2);
 }
 
+const std::string kNoRecordToChange = u8"要修改的這一列沒有資料；請在表格中雙擊要修改的資料，再按修改。"_b5;
+
+TEST_F(Tran06Test, ModifyRightAfterDoubleClickingTheBlankRowSaysTheRowHoldsNoRecord) {
+    ASSERT_EQ(Grid().Cells(2, 1), " "); // the blank row the switch to this page left
+    TypeRecord();
+    DoubleClickCell(2, 1);
+    Settle();
+    ASSERT_EQ(form->FEditRow, 1);
+    dialogs.ClearShown();
+    P().Tran06_ModifyBTN.Click();
+    EXPECT_EQ(Messages(), std::vector<std::string>{kNoRecordToChange});
+    EXPECT_TRUE(Confirms().empty());
+    EXPECT_EQ(Grid().Cells(0, 1), " ");
+}
+
 // 修改 and 刪除 need a record row: not -1 (after the Tran11 page's 新增) and not
 // the empty row after the records.
 TEST_F(Tran06Test, ModifyAndDeleteWithoutARecordRowSayWhatToDo) {
     AddRecord("A0001");
     AddRecord("B0002");
+    const std::string modifyFirst = u8"請先在表格中雙擊要修改的資料，再按修改。"_b5;
     for (int row : {-1, 0, 3, 9}) {
         form->FEditRow = row;
         dialogs.ClearShown();
         P().Tran06_ModifyBTN.Click();
         P().Tran06_DeleteBTN.Click();
-        EXPECT_EQ(Messages(), (std::vector<std::string>{u8"請先在表格中雙擊要修改的資料，再按修改。"_b5,
+        // The empty row after the records is there, but holds no record.
+        EXPECT_EQ(Messages(), (std::vector<std::string>{row == 3 ? kNoRecordToChange : modifyFirst,
                                                         u8"請先在表格中雙擊要刪除的資料，再按刪除。"_b5}))
             << row;
         EXPECT_TRUE(Confirms().empty());

@@ -219,6 +219,74 @@ TEST_F(Tran11PanelTest, ModifyAndDeleteNeverActOnARowWithoutARecord) {
     EXPECT_EQ(Grid().RowCount(), 3);
 }
 
+TEST_F(Tran11PanelTest, ModifyLoadsARecordWithABlankTypeSoThatItCanBeCorrected) {
+    std::string blankType = Line("B2     ");
+    blankType[11] = ' ';
+    Import(Line() + "\r\n" + blankType + "\r\n");
+    ASSERT_EQ(Grid().Cells(2, 2), " ");
+    DoubleClickRow(2); // shows the firm and the bond, then stops at the type
+    form->FSelectedRow = 2;
+    dialogs.ClearShown();
+    P().btModify11.Click();
+    EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::Message).empty());
+    EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Error),
+              std::vector<std::string>{"' ' is not a valid integer value"});
+    EXPECT_EQ(form->FTran11Mode, TTran11Mode::Changing);
+    EXPECT_TRUE(Editable());
+    EXPECT_EQ(form->FEditRow, 2);
+    TypeRecord("B2");
+    P().btConfirm11.Click();
+    EXPECT_EQ(Row(2), (std::vector<std::string>{"9800", "B2     ", "1", "0990101", "1234.50", "1000000.00",
+                                                "3.5000"}));
+    EXPECT_EQ(Grid().RowCount(), 4);
+}
+
+TEST_F(Tran11PanelTest, AFileIsNotOpenedWhileARecordIsBeingTyped) {
+    Import(Line() + "\r\n");
+    const std::filesystem::path other = folder.Write("tran11", Line("B2     ") + "\r\n");
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } states[] = {
+        {"adding", [&] { P().btAdd11.Click(); }},
+        {"changing",
+         [&] {
+             form->FSelectedRow = 1;
+             P().btModify11.Click();
+         }},
+    };
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.name);
+        DoubleClickRow(1);
+        Settle();
+        s.start();
+        Type(P().edtBondIDT11, "C3");
+        dialogs.ClearShown();
+        form->OpenFiles({other}); // a drop on the window, or the command line
+        EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message),
+                  std::vector<std::string>{u8"Tran11 正在新增或修改資料，請先按確認或取消，再開啟檔案。"_b5});
+        EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::MessageBox).empty()) << "no question either";
+        EXPECT_NE(form->FTran11Mode, TTran11Mode::Idle);
+        EXPECT_TRUE(Editable());
+        EXPECT_EQ(Buttons(), 24u);
+        EXPECT_EQ(P().edtBondIDT11.Text(), "C3");
+        EXPECT_EQ(Grid().Cells(1, 1), "A91104");
+        P().btCancel11.Click();
+    }
+    // Idle, the file opens (after the question about the records shown).
+    dialogs.QueueAnswer(mrOk);
+    form->OpenFiles({other});
+    EXPECT_EQ(Grid().Cells(1, 1), "B2");
+
+    // A record left unfinished on the page, and the page left: files open.
+    form->ClearGrid();
+    P().btAdd11.Click();
+    ClickTab(0);
+    form->OpenFiles({other});
+    EXPECT_EQ(Grid().Cells(1, 1), "B2");
+    EXPECT_EQ(form->PageControl1.ActivePageIndex(), 2);
+}
+
 TEST_F(Tran11PanelTest, DoubleClickingTheBlankRowEndsWithTheConversionError) {
     DoubleClickRow(1);
     EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Error),

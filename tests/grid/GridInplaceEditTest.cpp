@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QCursor>
 #include <QTest>
 #include <QWidget>
@@ -73,6 +76,13 @@ protected:
         return Editor();
     }
     TGridInplaceEdit& Editor() { return *grid.GridEditor(); }
+    // Text an input method commits into the editor (UTF-8).
+    void Commit(const std::string& utf8) {
+        QInputMethodEvent composed;
+        composed.setCommitString(QString::fromUtf8(utf8.c_str()));
+        QApplication::sendEvent(grid.InplaceEditor()->Widget(), &composed);
+        Settle();
+    }
     TGridCoord Current() const { return {grid.Col(), grid.Row()}; }
 
     struct Limits {
@@ -183,6 +193,52 @@ TEST_F(InplaceEditTest, TypedNumbersKeepTheirLimitsAndCommit) {
     EXPECT_EQ(Editor().SelStart(), 5);
 }
 
+TEST_F(InplaceEditTest, TextFromAnInputMethodGoesThroughTheFiltersAsTypedText) {
+    const Limits numeric{0, 0, 3, 0, 0, ""}, fourBytes{0, 0, 0, 0, 4, ""};
+    const struct {
+        const char* name;
+        Limits limits;
+        bool list; // validate with the list of items 債券, 債務, 市價
+        const char* committed;
+        std::string expect;
+    } cases[] = {
+        {"letters into a numeric editor", numeric, false, "1abc2", "12"},
+        {"digits past the integer digits", numeric, false, "12345", "123"},
+        {"eight bytes into a four-byte limit", fourBytes, false, "債券市場", u8"債券"_b5},
+        {"what no item begins with", Limits{}, true, "市場", u8"市"_b5},
+        {"the beginning of an item", Limits{}, true, "債務", u8"債務"_b5},
+        {"no limit: all of it", Limits{}, false, "債券ab", u8"債券ab"_b5},
+    };
+    items = {u8"債券"_b5, u8"債務"_b5, u8"市價"_b5};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        limits = c.limits;
+        style = c.list ? iePickList : ieSimple;
+        validate = c.list;
+        Open(1, 1);
+        Commit(c.committed);
+        EXPECT_EQ(Editor().Text(), c.expect);
+        Key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(InplaceEditTest, AMultilineEditRefusesACharacterTheCodePageCannotHoldAndKeepsTheRest) {
+    grid.EditMultiline = true;
+    TGridInplaceEdit& editor = Open(1, 1);
+    ASSERT_TRUE(editor.Multiline());
+    Type("ab");
+    TypeText(editor.Widget(), "é"); // é: not in code page 950
+    Settle();
+    Commit("cād"); // ā composed between two letters
+    QApplication::clipboard()->setText(QString::fromUtf8("xéy"));
+    Key(Qt::Key_V, Qt::ControlModifier); // a paste holding one: refused whole
+    Type("e");
+    EXPECT_EQ(editor.Text(), "abcde");
+    grid.FocusCell(2, 2, true); // moving on stores the edit, not the start text
+    Settle();
+    EXPECT_EQ(grid.Cells(1, 1), "abcde");
+}
+
 TEST_F(InplaceEditTest, AFullInputCompletesAndTheEditorMovesOnRaisedToTheMinimum) {
     limits = {0, 10, 2, 0, 0, ""};
     grid.AutoEditNextCell = true;
@@ -220,6 +276,8 @@ TEST_F(InplaceEditTest, LoadingACellAsksForTheLimitsAndSettlesThemOnlyForTheSimp
         unsigned integerPart;
     } cases[] = {
         {"a maximum below the minimum drops both", {5, 10, 2, 0, 0, ""}, 0, 0, 2},
+        {"a negative maximum below the minimum drops both", {-5, -1, 2, 0, 0, ""}, 0, 0, 2},
+        {"a negative maximum with no minimum is dropped", {-5, 0, 2, 0, 0, ""}, 0, 0, 2},
         {"a minimum alone stays", {0, 10, 2, 0, 0, ""}, 0, 10, 2},
         {"fraction digits bring one integer digit", {0, 0, 0, 2, 0, ""}, 0, 0, 1},
     };
@@ -353,6 +411,48 @@ TEST_F(InplaceEditTest, ValidateWithListTypingDownAndEnterWithTheListClosedAndOp
     EXPECT_EQ(grid.Cells(1, 3), "apple");
 }
 
+TEST_F(InplaceEditTest, LeftAndRightWithTheListOpenStepOverTwoByteCharacters) {
+    style = iePickList;
+    validate = true;
+    items = {u8"債券a"_b5};
+    TGridInplaceEdit& editor = Open(1, 1);
+    editor.SetText(u8"債券a"_b5);
+    editor.SetSelection(0, 0);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor.ListVisible());
+    std::vector<int> carets;
+    for (int qtKey : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) {
+        Key(qtKey);
+        carets.push_back(editor.SelStart());
+    }
+    EXPECT_EQ(carets, (std::vector<int>{2, 4, 5, 4, 2}));
+    EXPECT_TRUE(editor.ListVisible());
+}
+
+TEST_F(InplaceEditTest, APressOnAControlThatTakesNoFocusClosesTheListWithoutAccepting) {
+    style = iePickList;
+    items = {"one", "two"};
+    grid.SetCells(1, 1, "keep");
+    TGridInplaceEdit& editor = Open(1, 1);
+    editor.DropDown();
+    editor.ActiveList()->SetItemIndex(1);
+    ASSERT_TRUE(editor.ListVisible());
+    Click(form.Widget(), 395, 195); // the form's own face, outside the grid
+    EXPECT_FALSE(editor.ListVisible());
+    EXPECT_FALSE(editor.ActiveList()->Visible());
+    EXPECT_EQ(editor.Text(), "keep");
+    EXPECT_TRUE(grid.EditorVisible());
+
+    // A press on the list itself leaves it to the list.
+    editor.DropDown();
+    auto* view = qobject_cast<QAbstractScrollArea*>(editor.ActiveList()->Widget());
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, editor.ActiveList()->ItemHeight() / 2));
+    Settle();
+    EXPECT_EQ(grid.Cells(1, 1), "one");
+}
+
 TEST_F(InplaceEditTest, DropDownPlacesSizesAndSelectsAndCloseUpWithoutSelectionEmptiesTheText) {
     style = iePickList;
     items = {"Beta", "alpha", "al"};
@@ -422,18 +522,26 @@ TEST_F(InplaceEditTest, TheDropDownButtonOpensTheListAndAReleaseOverAnItemPicksI
     editor.SendMouseDown(mbLeft, ssLeft, button.Left + 2, 3);
     ASSERT_TRUE(editor.ListVisible());
     EXPECT_TRUE(editor.ButtonPressed());
-    // Dragged down onto the second item: the list takes the press there.
+    // Dragged down into the list at the first item and on over the others:
+    // the item under the mouse follows it, the release takes the last.
     TPopupListbox& list = *editor.ActiveList();
     const TRect rect = list.ScreenRect();
-    const TPoint over{rect.Left + 5, rect.Top + 2 + list.ItemHeight() + list.ItemHeight() / 2};
     const TPoint origin = editor.ClientToScreen({0, 0});
-    editor.SendMouseMove(ssLeft, over.X - origin.X, over.Y - origin.Y);
+    auto overItem = [&](int index) {
+        return TPoint{rect.Left + 5 - origin.X,
+                      rect.Top + 2 + index * list.ItemHeight() + list.ItemHeight() / 2 - origin.Y};
+    };
+    std::vector<int> chosen;
+    for (int index : {0, 1, 2, 1, 2}) {
+        editor.SendMouseMove(ssLeft, overItem(index).X, overItem(index).Y);
+        chosen.push_back(list.ItemIndex());
+    }
     EXPECT_FALSE(editor.Tracking());
-    EXPECT_EQ(list.ItemIndex(), 1);
-    editor.SendMouseUp(mbLeft, 0, over.X - origin.X, over.Y - origin.Y);
+    EXPECT_EQ(chosen, (std::vector<int>{0, 1, 2, 1, 2}));
+    editor.SendMouseUp(mbLeft, 0, overItem(2).X, overItem(2).Y);
     Settle();
     EXPECT_FALSE(list.Visible());
-    EXPECT_EQ(grid.Cells(1, 1), "two"); // and Enter ends the edit
+    EXPECT_EQ(grid.Cells(1, 1), "three"); // and Enter ends the edit
     EXPECT_FALSE(grid.EditorVisible());
 
     // A click on an item of the open list picks it and ends the edit.
@@ -458,13 +566,24 @@ TEST_F(InplaceEditTest, TheDropDownButtonOpensTheListAndAReleaseOverAnItemPicksI
     EXPECT_EQ(editor.Text(), "");
 }
 
-TEST_F(InplaceEditTest, WithoutAListTheDropDownButtonIsInactiveAndTheListStaysShut) {
+TEST_F(InplaceEditTest, ThePickListsButtonShowsItsArrowAndWithoutAListNoButtonShowsAndTheListStaysShut) {
     style = iePickList;
     TGridInplaceEdit& editor = Open(1, 1);
+    const TRect button = editor.ButtonRect();
+    ASSERT_GT(button.Width(), 0);
+    EXPECT_FALSE(editor.ButtonWidget()->isHidden());
+    // The arrow's top line, black while the list is active, across the middle.
+    const QImage image = Grab(editor.Widget());
+    const int cx = button.Left + button.Width() / 2, cy = button.Top + editor.Height() / 2 - 1;
+    EXPECT_EQ(PixelColor(image, cx, cy - 1), clBlack);
+    EXPECT_EQ(PixelColor(image, cx, cy + 2), clBlack); // its tip
+    EXPECT_NE(PixelColor(image, cx, cy + 3), clBlack);
+
     style = ieSimple;
     Open(2, 1);
     EXPECT_EQ(editor.ActiveList(), nullptr);
     EXPECT_EQ(editor.ButtonRect().Width(), 0);
+    EXPECT_TRUE(editor.ButtonWidget()->isHidden());
     editor.DropDown();
     EXPECT_FALSE(editor.ListVisible());
     EXPECT_FALSE(editor.PickList()->Visible());

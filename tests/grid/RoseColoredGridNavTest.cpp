@@ -4,6 +4,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,16 +89,18 @@ TEST_F(GridNavTest, NextCellAtTheEdgesForEveryDirectionAndAfterLastMode) {
         TGridCoord first;    // lc_first
         TGridCoord grown;    // lc_newcolrow
         int cols, rows;      // the counts after growing
+        bool newRow;         // lc_newcolrow added a row (else a column)
+        int inserted;        // at this index
     };
     const Edge edges[] = {
-        {nc_rightdown, {3, 3}, {3, 1}, {1, 2}, {1, 1}, {1, 4}, 4, 5},
-        {nc_downright, {3, 3}, {1, 3}, {2, 1}, {1, 1}, {4, 1}, 5, 4},
-        {nc_leftdown, {1, 3}, {1, 1}, {3, 2}, {3, 1}, {3, 4}, 4, 5},
-        {nc_downleft, {1, 3}, {3, 3}, {2, 1}, {3, 1}, {1, 1}, 5, 4},
-        {nc_leftup, {1, 1}, {1, 3}, {3, 2}, {3, 3}, {3, 1}, 4, 5},
-        {nc_upleft, {1, 1}, {3, 1}, {2, 3}, {3, 3}, {1, 3}, 5, 4},
-        {nc_rightup, {3, 1}, {3, 3}, {1, 2}, {1, 3}, {1, 1}, 4, 5},
-        {nc_upright, {3, 1}, {1, 1}, {2, 3}, {1, 3}, {4, 3}, 5, 4},
+        {nc_rightdown, {3, 3}, {3, 1}, {1, 2}, {1, 1}, {1, 4}, 4, 5, true, 4},
+        {nc_downright, {3, 3}, {1, 3}, {2, 1}, {1, 1}, {4, 1}, 5, 4, false, 4},
+        {nc_leftdown, {1, 3}, {1, 1}, {3, 2}, {3, 1}, {3, 4}, 4, 5, true, 4},
+        {nc_downleft, {1, 3}, {3, 3}, {2, 1}, {3, 1}, {1, 1}, 5, 4, false, 1},
+        {nc_leftup, {1, 1}, {1, 3}, {3, 2}, {3, 3}, {3, 1}, 4, 5, true, 1},
+        {nc_upleft, {1, 1}, {3, 1}, {2, 3}, {3, 3}, {1, 3}, 5, 4, false, 1},
+        {nc_rightup, {3, 1}, {3, 3}, {1, 2}, {1, 3}, {1, 1}, 4, 5, true, 1},
+        {nc_upright, {3, 1}, {1, 1}, {2, 3}, {1, 3}, {4, 3}, 5, 4, false, 4},
     };
     for (const Edge& e : edges) {
         SCOPED_TRACE(testing::Message() << "direction " << e.direction);
@@ -123,10 +127,29 @@ TEST_F(GridNavTest, NextCellAtTheEdgesForEveryDirectionAndAfterLastMode) {
             EXPECT_EQ(at, m.expected);
             EXPECT_EQ(grid.ColCount(), m.cols);
             EXPECT_EQ(grid.RowCount(), m.rows);
+            if (m.mode == lc_newcolrow) {
+                // The new line is empty where it was put, and the cells
+                // (texts "cr") that stood there from it on moved one further.
+                const int lines = e.newRow ? grid.ColCount() : grid.RowCount();
+                for (int i = 0; i < lines; ++i) {
+                    const int c = e.newRow ? i : e.inserted, r = e.newRow ? e.inserted : i;
+                    EXPECT_EQ(grid.Cells(c, r), "") << "cell " << c << "," << r;
+                }
+                if (e.inserted < 4) {
+                    const TGridCoord moved = e.newRow ? TGridCoord{2, e.inserted + 1} : TGridCoord{e.inserted + 1, 2};
+                    const TGridCoord was = e.newRow ? TGridCoord{2, e.inserted} : TGridCoord{e.inserted, 2};
+                    EXPECT_EQ(grid.Cells(moved.X, moved.Y), std::to_string(was.X) + std::to_string(was.Y));
+                }
+            }
             Settle();
             EXPECT_EQ(other.Focused(), m.mode == lc_exit);
             grid.SetColCount(4);
             grid.SetRowCount(4);
+            for (int r = 0; r < 4; ++r) {
+                for (int c = 0; c < 4; ++c) {
+                    grid.SetCells(c, r, std::to_string(c) + std::to_string(r));
+                }
+            }
         }
     }
 }
@@ -189,6 +212,64 @@ TEST_F(GridNavTest, EventOrderOfEnterEscapeAClickElsewhereAndLeavingTheGrid) {
     EXPECT_EQ(grid.Cells(3, 3), "w");
     EXPECT_EQ(log, (std::vector<std::string>{"validate 3,3", "after 3,3"}));
     EXPECT_TRUE(other.Focused());
+}
+
+TEST_F(GridNavTest, MovingTheEditorOntoACellThatCannotBeEditedEndsTheEditWithTheTypedText) {
+    grid.SetOptions(grid.Options() | goEditing | goTabs);
+    grid.EditCell(2, 1, false);
+    grid.EditCell(1, 2, false);
+    grid.EditCell(3, 3, false);
+    const struct {
+        const char* name;
+        std::function<void()> move;
+    } moves[] = {
+        {"Tab", [&] { Key(Qt::Key_Tab); }},        // onto (2, 1)
+        {"Down", [&] { Key(Qt::Key_Down); }},      // onto (1, 2)
+        {"click", [&] { ClickCell(3, 3); }},       // onto (3, 3)
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        log.clear();
+        Edit(1, 1, m.name);
+        m.move();
+        EXPECT_FALSE(grid.EditorVisible());
+        EXPECT_EQ(grid.Cells(1, 1), m.name);
+        EXPECT_EQ(log, (std::vector<std::string>{"before 1,1", "validate 1,1", "after 1,1"}));
+    }
+
+    // Rejected, the edit comes back to its cell with the text typed.
+    log.clear();
+    Edit(1, 1, "bad");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Current(), (TGridCoord{1, 1}));
+    EXPECT_TRUE(grid.EditorVisible());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), "bad");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after 1,1"), 0);
+}
+
+TEST_F(GridNavTest, EnterWithTheEditorAlwaysShownStoresTheTextBeforeValidatingIt) {
+    grid.SetOptions(grid.Options() | goEditing | goAlwaysShowEditor);
+    grid.FocusCell(1, 1, true);
+    Settle();
+    ASSERT_TRUE(grid.EditorVisible());
+    const struct {
+        const char* typed;
+        std::vector<std::string> log;
+    } cases[] = {
+        // The validation saw the text typed: refused, the edit begins again.
+        {"bad", {"validate 1,1", "before 1,1"}},
+        {"good", {"validate 1,1", "after 1,1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid.InplaceEditor()->SetSelection(0, -1);
+        Type(c.typed);
+        log.clear();
+        Key(Qt::Key_Return);
+        EXPECT_EQ(grid.Cells(1, 1), c.typed);
+        EXPECT_EQ(log, c.log);
+        EXPECT_TRUE(grid.EditorVisible());
+    }
 }
 
 TEST_F(GridNavTest, ARejectedEditReturnsTheEditorToItsCellAndKeepsTheFocus) {
@@ -286,6 +367,18 @@ TEST_F(GridNavTest, AutoSwitchEditingOpensTheEditorForOneEdit) {
     Type("x");
     EXPECT_FALSE(grid.EditorVisible());
     EXPECT_FALSE(grid.Options() & goEditing);
+
+    // An arrow ends the one edit: the next cell's edit never begins.
+    grid.FocusCell(2, 1, true);
+    log.clear();
+    Type("y");
+    ASSERT_TRUE(grid.EditorVisible());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Current(), (TGridCoord{2, 2}));
+    EXPECT_FALSE(grid.EditorVisible());
+    EXPECT_FALSE(grid.Options() & goEditing);
+    EXPECT_EQ(grid.Cells(2, 1), "y");
+    EXPECT_EQ(log, (std::vector<std::string>{"before 2,1", "validate 2,1", "after 2,1"}));
 }
 
 TEST_F(GridNavTest, TheEditorTakesTheCellsLookAndSelectsItsTextOnlyWithSelectEditText) {
@@ -367,12 +460,24 @@ TEST_F(GridNavTest, SortMovesRowsWithTheirRecordsAndHintsAndKeepsEqualRowsInOrde
     EXPECT_EQ(grid.Cells(2, 3), "2"); // descending, equal rows still in their order
     EXPECT_EQ(grid.Cells(2, 4), "4");
 
-    grid.SetCells(1, 0, "z");
-    grid.SetCells(2, 0, "m");
-    grid.SetCells(3, 0, "a");
+    // Columns by a row: each column's texts, records and hints go along.
+    const char* keys[] = {"z", "m", "a"};
+    for (int c = 1; c <= 3; ++c) {
+        grid.SetCells(c, 0, keys[c - 1]);
+        grid.SetCells(c, 2, "col " + std::to_string(c));
+        grid.SetHintCell(c, 2, "hint " + std::to_string(c));
+        grid.ColorCol(c, RGB(0, static_cast<std::uint8_t>(c), 0));
+    }
     grid.Sort(0, 1, 3, false, true);
-    EXPECT_EQ(grid.Cells(1, 0), "a");
-    EXPECT_EQ(grid.Cells(3, 0), "z");
+    const int columnFrom[] = {3, 2, 1}; // a, m, z
+    for (int c = 1; c <= 3; ++c) {
+        SCOPED_TRACE(c);
+        const int from = columnFrom[c - 1];
+        EXPECT_EQ(grid.Cells(c, 0), keys[from - 1]);
+        EXPECT_EQ(grid.Cells(c, 2), "col " + std::to_string(from));
+        EXPECT_EQ(grid.HintCell(c, 2), "hint " + std::to_string(from));
+        EXPECT_EQ(grid.CellColor(c, 2), RGB(0, static_cast<std::uint8_t>(from), 0));
+    }
 }
 
 TEST_F(GridNavTest, SortTakesNLogNComparisonsOnSortedReversedAndEqualInputAndIsStable) {

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "UiDriver.h"
@@ -371,55 +373,83 @@ TEST_F(GridPaintTest, TheRowGradientSpansTheRowWithEachCellsOwnColours) {
     EXPECT_EQ(PixelColor(image, odd.Left, odd.Top + 5), clWhite);
 }
 
+// Where a colour lies on the way from one colour to another: 0 at `from`, 1
+// at `to`; -1 when it is off that way by more than a rounding step.
+double Along(TColor c, TColor from, TColor to) {
+    auto channel = [](TColor colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); };
+    double t = -1;
+    int widest = 0;
+    for (int shift : {0, 8, 16}) { // the channel that changes most tells how far
+        const int span = channel(to, shift) - channel(from, shift);
+        if (std::abs(span) > widest) {
+            widest = std::abs(span);
+            t = static_cast<double>(channel(c, shift) - channel(from, shift)) / span;
+        }
+    }
+    for (int shift : {0, 8, 16}) {
+        const double expected = channel(from, shift) + t * (channel(to, shift) - channel(from, shift));
+        if (std::abs(channel(c, shift) - expected) > 1.5) {
+            return -1;
+        }
+    }
+    return t;
+}
+
 TEST_F(GridPaintTest, GradientsAndBrushesByLayer) {
     struct Case {
         const char* name;
         std::function<void(TRoseColoredGrid&)> setup;
         bool gradient; // else a plain fill in `plain`
         TColor plain;
+        // A gradient: its colours from left to right, and whether the cell
+        // shows the whole of it (its own) or its stretch of the row's.
+        TColor from, to;
+        bool whole;
     };
     const TColor green = RGB(0, 160, 0);
+    const TColor evenFrom = RGB(255, 80, 80), selectedFrom = RGB(80, 80, 255); // both to white
+    const TColor red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
     const Case cases[] = {
-        {"a plain cell has the grid's colour", [](auto&) {}, false, clWhite},
-        {"row gradients on", [](auto& g) { g.SetRowGradient(true); }, true, 0},
+        {"a plain cell has the grid's colour", [](auto&) {}, false, clWhite, 0, 0, false},
+        {"row gradients on", [](auto& g) { g.SetRowGradient(true); }, true, 0, evenFrom, clWhite, false},
         {"a cell brush suppresses the row gradient",
          [&](auto& g) {
              g.SetRowGradient(true);
              g.SetColorCell(2, 2, green);
          },
-         false, green},
+         false, green, 0, 0, false},
         {"a column brush does not",
          [&](auto& g) {
              g.SetRowGradient(true);
              g.ColorCol(2, green);
          },
-         true, 0},
+         true, 0, evenFrom, clWhite, false},
         {"a row brush does not",
          [&](auto& g) {
              g.SetRowGradient(true);
              g.ColorRow(2, green);
          },
-         true, 0},
+         true, 0, evenFrom, clWhite, false},
         {"a column gradient without row gradients",
-         [](auto& g) {
-             g.PropCol(2).GradientBeginColor = RGB(255, 0, 0);
-             g.PropCol(2).GradientEndColor = RGB(0, 0, 255);
+         [&](auto& g) {
+             g.PropCol(2).GradientBeginColor = red;
+             g.PropCol(2).GradientEndColor = blue;
          },
-         true, 0},
+         true, 0, red, blue, true},
         {"a cell brush suppresses the column gradient",
          [&](auto& g) {
              g.PropCol(2).GradientBeginColor = RGB(255, 0, 0);
              g.PropCol(2).GradientEndColor = RGB(0, 0, 255);
              g.SetColorCell(2, 2, green);
          },
-         false, green},
+         false, green, 0, 0, false},
         {"the current row's highlight on the current row",
          [](auto& g) {
              g.SetSelectedRowHightlight(true);
              g.SetRow(2);
              g.SetCol(1);
          },
-         true, 0},
+         true, 0, selectedFrom, clWhite, false},
     };
     for (const Case& c : cases) {
         TForm f;
@@ -434,10 +464,23 @@ TEST_F(GridPaintTest, GradientsAndBrushesByLayer) {
         (void)Grab(InputWidget(g));
         const QImage image = Grab(InputWidget(g));
         const TRect cell = g.CellRect(2, 2);
-        const TColor left = PixelColor(image, cell.Left + 1, cell.Top + 3);
-        const TColor right = PixelColor(image, cell.Right - 3, cell.Top + 3);
+        const TColor left = PixelColor(image, cell.Left, cell.Top + 3);
+        const TColor right = PixelColor(image, cell.Right - 2, cell.Top + 3);
         if (c.gradient) {
-            EXPECT_NE(left, right) << c.name;
+            SCOPED_TRACE(c.name);
+            // Both ends lie on the gradient's way, in its direction; the
+            // cell's own gradient runs the whole way, the row's a stretch
+            // (the third of four columns: from about a third to two thirds).
+            const double l = Along(left, c.from, c.to), r = Along(right, c.from, c.to);
+            EXPECT_GE(l, 0.0);
+            EXPECT_GT(r, l + 0.1);
+            if (c.whole) {
+                EXPECT_EQ(left, c.from);
+                EXPECT_EQ(right, c.to);
+            } else {
+                EXPECT_NEAR(l, 64.0 / 248, 0.05);
+                EXPECT_NEAR(r, 183.0 / 248, 0.05);
+            }
         } else {
             EXPECT_EQ(left, c.plain) << c.name;
             EXPECT_EQ(right, c.plain) << c.name;
@@ -574,6 +617,21 @@ TEST_F(GridPaintTest, FixedCellsAreRaisedButtonsAndSunkenWhilePressed) {
     EXPECT_NE(PixelColor(Paint(), midX, midY), up) << "the pressed picture";
     grid.SendMouseUp(mbLeft, 0, cell.Left + 5, cell.Top + 5);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(GridPaintTest, ADoubleClickOnAFixedButtonIsTwoClicksAndTheGridsDoubleClick) {
+    grid.SetFixedButtons(true);
+    std::vector<std::string> events;
+    grid.OnFixedCellClick = [&](TRoseColoredGrid&, int col, int row) {
+        events.push_back("click " + std::to_string(col) + "," + std::to_string(row));
+    };
+    grid.OnDblClick = [&] { events.push_back("double click"); };
+    const TRect cell = grid.CellRect(2, 0);
+    DoubleClick(InputWidget(grid), cell.Left + 5, cell.Top + 5);
+    QTest::mouseRelease(InputWidget(grid), Qt::LeftButton, Qt::NoModifier, QPoint(cell.Left + 5, cell.Top + 5));
+    Settle();
+    EXPECT_EQ(events, (std::vector<std::string>{"click 2,0", "double click", "click 2,0"}));
+    EXPECT_EQ(grid.PressedCell(), (TGridCoord{-1, -1}));
 }
 
 TEST_F(GridPaintTest, FixedButtonPressesThatEndWithoutAClick) {
@@ -781,6 +839,18 @@ TEST_F(GridPaintTest, ColumnSizing) {
     form.SetClientSize(500, 260);
     Settle();
     EXPECT_EQ(grid.ColWidths(3), grid.ClientWidth() - sum - 4 * 3) << "after a resize";
+
+    // A mouse-up adjusts the last column again; a width that stays is no change.
+    widthChanges = 0;
+    const TRect cell = grid.CellRect(1, 2);
+    grid.SendMouseDown(mbLeft, ssLeft, cell.Left + 3, cell.Top + 3);
+    grid.SendMouseUp(mbLeft, 0, cell.Left + 3, cell.Top + 3);
+    EXPECT_EQ(widthChanges, 0);
+    grid.SetColWidths(1, grid.ColWidths(1) - 10);
+    EXPECT_EQ(widthChanges, 1);
+    grid.SendMouseUp(mbLeft, 0, cell.Left + 3, cell.Top + 3);
+    EXPECT_EQ(grid.ColWidths(3), grid.ClientWidth() - sum + 10 - 4 * 3);
+    EXPECT_EQ(widthChanges, 2) << "the last column took the room";
 }
 
 TEST_F(GridPaintTest, TheScrollBarsChangeIsAnnouncedAndAnswered) {
@@ -798,19 +868,33 @@ TEST_F(GridPaintTest, TheScrollBarsChangeIsAnnouncedAndAnswered) {
 
 TEST_F(GridPaintTest, RedrawWhileScrollScrollsWhileTheThumbIsDragged) {
     grid.SetRowCount(100);
+    grid.SetColCount(60);
     Settle();
-    QScrollBar* bar = qobject_cast<QAbstractScrollArea*>(grid.Widget())->verticalScrollBar();
-    auto drag = [&](int to) {
-        bar->setSliderDown(true);
-        bar->setSliderPosition(to);
-        const int top = grid.TopRow();
-        bar->setSliderPosition(0);
-        bar->setSliderDown(false);
-        return top;
+    auto* view = qobject_cast<QAbstractScrollArea*>(grid.Widget());
+    const struct {
+        const char* name;
+        QScrollBar* bar;
+        std::function<int()> first; // the first row or column in view
+    } bars[] = {
+        {"vertical", view->verticalScrollBar(), [&] { return grid.TopRow(); }},
+        {"horizontal", view->horizontalScrollBar(), [&] { return grid.LeftCol(); }},
     };
-    EXPECT_EQ(drag(10), 1) << "without it the grid waits for the thumb's release";
-    grid.RedrawWhileScroll = true;
-    EXPECT_EQ(drag(10), 11);
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.name);
+        grid.RedrawWhileScroll = false;
+        auto drag = [&](int to) {
+            b.bar->setSliderDown(true);
+            b.bar->setSliderPosition(to);
+            const int during = b.first();
+            b.bar->setSliderDown(false);
+            const int released = b.first();
+            b.bar->setSliderPosition(0);
+            return std::pair(during, released);
+        };
+        EXPECT_EQ(drag(10), std::pair(1, 11)) << "without it the grid waits for the thumb's release";
+        grid.RedrawWhileScroll = true;
+        EXPECT_EQ(drag(10), std::pair(11, 11));
+    }
 }
 
 } // namespace
