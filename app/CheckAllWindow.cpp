@@ -39,6 +39,8 @@ TCheckAllWindow::TCheckAllWindow()
     CloseButton.SetCaption(u8"關閉"_b5);
     CloseButton.SetBounds(10, 6, 93, 30);
     CloseButton.OnClick = [this] { Close(); };
+    // Esc closes the window wherever its focus is, as it closes a box.
+    AddShortCut(VK_ESCAPE, 0, [this] { Close(); });
 
     Lines.SetAlign(alClient);
     Lines.SetColor(kGroupColor);

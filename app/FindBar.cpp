@@ -73,6 +73,9 @@ TFindBar::TFindBar(TForm& form, TStringGrid& grid)
 }
 
 void TFindBar::Open() {
+    // A new round of searching: the first search goes round to the top
+    // without calling it a wrap.
+    matchIndex_ = -1;
     Bar.SetVisible(true);
     if (Bar.Parent()) {
         Bar.Parent()->Realign();
@@ -81,8 +84,16 @@ void TFindBar::Open() {
     FindEdit.SelectAll();
 }
 
+std::optional<TGridCoord> TFindBar::ShownMatch() const {
+    if (!IsOpen() || matchIndex_ < 0 || grid_.Col() != match_.X || grid_.Row() != match_.Y) {
+        return std::nullopt;
+    }
+    return match_;
+}
+
 void TFindBar::Close() {
     Bar.SetVisible(false);
+    grid_.Invalidate(); // the match's frame goes
     if (Bar.Parent()) {
         Bar.Parent()->Realign();
     }
@@ -169,6 +180,9 @@ void TFindBar::Find(TFrom from) {
     if (!completed) {
         return; // cancelled: the current cell stays, and so does the count shown
     }
+    // Going past the end is a wrap only when stepping on from a match shown;
+    // a new text (or the first search) starts where the matches start.
+    const bool steppingOn = from != TFrom::Current && matchIndex_ >= 0;
     matchCount_ = total;
     matchIndex_ = -1;
     if (total == 0) {
@@ -181,16 +195,18 @@ void TFindBar::Find(TFrom from) {
         if (from == TFrom::Before) {
             target = last;
             beforeTarget = total - 1;
-            note = u8"已到開頭，從結尾繼續"_b5;
+            note = steppingOn ? u8"已到開頭，從結尾繼續"_b5 : std::string();
         } else {
             target = first;
             beforeTarget = 0;
-            note = u8"已到結尾，從頭繼續"_b5;
+            note = steppingOn ? u8"已到結尾，從頭繼續"_b5 : std::string();
         }
     }
     matchIndex_ = static_cast<int>(beforeTarget);
+    match_ = target;
     grid_.FocusCell(target.X, target.Y, true);
     grid_.MakeRowVisible(target.Y);
+    grid_.Invalidate();
     ShowStatus(note);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "toolkit/Button.h"
@@ -51,6 +52,9 @@ public:
     // current cell (from 0; -1 when none).
     std::size_t MatchCount() const { return matchCount_; }
     int MatchIndex() const { return matchIndex_; }
+    // The cell of the match the bar shows: while the bar is open and the
+    // grid's current cell is still that match.
+    std::optional<TGridCoord> ShownMatch() const;
 
     // Runs `match` for every record-row cell whose text holds the finder's
     // pattern, in grid order (row by row, column by column); false when the
@@ -69,6 +73,7 @@ private:
     TShortcut previousKey_;
     std::size_t matchCount_ = 0;
     int matchIndex_ = -1;
+    TGridCoord match_;
 };
 
 } // namespace norvalt

@@ -14,6 +14,7 @@
 #include "app/RecordOrder.h"
 #include "app/Form1Resource.h"
 #include "app/RoundTripReport.h"
+#include "app/StatusBar.h"
 #include "entry/GridRows.h"
 #include "media/ColumnSets.h"
 #include "media/MediaFile.h"
@@ -77,10 +78,14 @@ TForm1::TForm1()
     };
     OnDropFiles = [this](const std::vector<std::filesystem::path>& paths) { OpenFiles(paths); };
     SetUpFindAndCheck();
+    for (TPageFrame* page : {&Page01, &Page06, &Page11}) {
+        page->FitContent();
+    }
 
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this] { FormClose(); };
     FormCreate();
+    ShowRecordState();
 }
 
 TForm1::~TForm1() = default;
@@ -116,6 +121,8 @@ void TForm1::SetUpPages() {
     RadioButton3.SetBounds(8, 3, 130, 20);
     RadioButton4.SetBounds(165, 3, 130, 20);
     RadioButton3.SetChecked(true);
+    RadioButton3.OnClick = [this] { ShowRecordState(); };
+    RadioButton4.OnClick = [this] { ShowRecordState(); };
 
     const std::tuple<THyperLinkLabel*, const char*, TPoint> links[] = {
         {&HyperLinkLabel1, kTran01DocumentPath, {220, 16}},
@@ -179,6 +186,14 @@ void TForm1::SetUpGrid() {
 }
 
 void TForm1::SetUpFindAndCheck() {
+    // The status bar first: the bottom bars stand from the window's foot up
+    // in the order they are made, and it belongs at the very foot.
+    StatusBar = std::make_unique<TStatusBar>(*this);
+    StatusBar->AddField(90);  // sfRecordType
+    StatusBar->AddField(150); // sfFile
+    StatusBar->AddField(110); // sfRecords
+    StatusBar->AddField(130); // sfRow
+    StatusBar->AddField(120); // sfChanges
     FindBar = std::make_unique<TFindBar>(*this, DataGrid);
     CheckAll = std::make_unique<TCheckAll>(
         DataGrid, std::array<TPanel*, 3>{&Page01.BottomBar, &Page06.BottomBar, &Page11.BottomBar},
@@ -202,6 +217,40 @@ void TForm1::RecordsAltered() {
     if (CheckAll) {
         CheckAll->RecordsChanged();
     }
+    ShowRecordState();
+}
+
+TRecordType TForm1::ActiveRecordType() const {
+    switch (PageControl1.ActivePageIndex()) {
+    case 1:
+        return RadioButton4.Checked() ? TRecordType::Tran06E : TRecordType::Tran06;
+    case 2:
+        return TRecordType::Tran11;
+    default:
+        return TRecordType::Tran01;
+    }
+}
+
+void TForm1::ShowRecordState(int currentRow) {
+    if (!StatusBar) {
+        return;
+    }
+    static const std::string kTypeNames[] = {"Tran01", "Tran06", "Tran06E", "Tran11"};
+    StatusBar->SetField(sfRecordType, kTypeNames[static_cast<int>(ActiveRecordType())]);
+    const std::string name = recordFile_.empty() ? std::string() : PathText(recordFile_.filename());
+    StatusBar->SetField(sfFile, name.empty() ? u8"（尚無檔案）"_b5 : name,
+                        recordFile_.empty() ? std::string() : PathText(recordFile_.parent_path()));
+    const int records = TrailingEmptyFrom() - 1;
+    StatusBar->SetField(sfRecords, u8"共 "_b5 + std::to_string(records) + u8" 筆"_b5);
+    const int row = currentRow >= 0 ? currentRow : DataGrid.Row();
+    StatusBar->SetField(sfRow, row >= 1 && row <= records ? u8"第 "_b5 + std::to_string(row) + " / " +
+                                                                std::to_string(records) + u8" 筆"_b5
+                                                          : std::string());
+    // A change not yet closed (an import or a page switch on its way) shows
+    // once it is; a grid with nothing in it has nothing to lose.
+    const bool changed = !history_.ClosedStepsAtSavedState() && records > 0;
+    StatusBar->SetField(sfChanges, changed ? u8"未匯出的變更"_b5 : std::string());
+    SetDocument(name, changed);
 }
 
 void TForm1::RecordsChanged() {
@@ -235,9 +284,16 @@ void TForm1::FormCloseQuery(bool& canClose) {
     if (history_.AtSavedState() || !GridHoldsAnyText()) {
         return;
     }
-    canClose = Application().Dialogs().MessageBox(
-                   u8"表格中有新增、修改或刪除後尚未匯出的資料，關閉程式後將會遺失。\r\n確定要關閉嗎？"_b5,
-                   u8"提示"_b5, TMsgButtons::OkCancel) == mrOk;
+    enum { kExport, kDiscard, kCancel };
+    const int answer = Application().Dialogs().Ask(
+        u8"表格中有新增、修改或刪除後尚未匯出的資料，關閉程式後將會遺失。\r\n要先匯出再關閉嗎？"_b5, u8"提示"_b5,
+        {u8"匯出後關閉"_b5, u8"不匯出，直接關閉"_b5, u8"取消"_b5}, kCancel);
+    // The window stays open unless the answer lets it close: an export that
+    // ends on an error box, or is cancelled, keeps it open.
+    canClose = answer == kDiscard;
+    if (answer == kExport) {
+        canClose = ExportPage(PageControl1.ActivePageIndex()).has_value();
+    }
 }
 
 void TForm1::FormClose() {
@@ -317,8 +373,12 @@ void TForm1::PageControl1Change() {
         Tran11.SetTran11FieldsEditable(false);
         Tran11.SetTran11Buttons(TTran11Panel::kIdleButtons);
     }
+    if (!importing_) {
+        recordFile_.clear(); // the records of the file are gone
+    }
     ApplyColumnSet(PageControl1.ActivePageIndex());
     FPrevPageIndex = PageControl1.ActivePageIndex();
+    ShowRecordState();
 }
 
 void TForm1::PageControl1DrawTab(TPageControl& control, int tabIndex, const TRect& rect, bool active,
@@ -392,6 +452,45 @@ void TForm1::DataGridDrawCell(int col, int row, const TRect& rect, TGridDrawStat
             canvas.Line(x + half - i, line, x + half + i + 1, line);
         }
     }
+    if (row > 0 && DataGrid.Canvas()) {
+        // The whole cell: the rect given is the text's, inside the margins.
+        DrawCellMarks(*DataGrid.Canvas(), col, row, DataGrid.CellRect(col, row));
+    }
+}
+
+void TForm1::DrawCellMarks(TCanvas& canvas, int col, int row, const TRect& rect) {
+    // The design's selected-cell colour is close to the rows' own, so a
+    // range of cells (what Ctrl+C copies and Ctrl+X empties) gets a frame
+    // around it: each cell draws the sides that lie on the range's edge.
+    const TGridRect range = DataGrid.Selection();
+    const bool inRange = col >= range.Left && col <= range.Right && row >= range.Top && row <= range.Bottom;
+    if (inRange && (range.Left != range.Right || range.Top != range.Bottom)) {
+        canvas.Brush().SetColor(kRangeFrameColor);
+        const int w = kRangeFrameWidth;
+        if (row == range.Top) {
+            canvas.FillRect({rect.Left, rect.Top, rect.Right, rect.Top + w});
+        }
+        if (row == range.Bottom) {
+            canvas.FillRect({rect.Left, rect.Bottom - w, rect.Right, rect.Bottom});
+        }
+        if (col == range.Left) {
+            canvas.FillRect({rect.Left, rect.Top, rect.Left + w, rect.Bottom});
+        }
+        if (col == range.Right) {
+            canvas.FillRect({rect.Right - w, rect.Top, rect.Right, rect.Bottom});
+        }
+    }
+    // The find bar's match: a frame of its own inside the cell.
+    if (FindBar) {
+        if (const auto match = FindBar->ShownMatch(); match && match->X == col && match->Y == row) {
+            canvas.Brush().SetColor(kMatchFrameColor);
+            const int w = kMatchFrameWidth;
+            canvas.FillRect({rect.Left, rect.Top, rect.Right, rect.Top + w});
+            canvas.FillRect({rect.Left, rect.Bottom - w, rect.Right, rect.Bottom});
+            canvas.FillRect({rect.Left, rect.Top, rect.Left + w, rect.Bottom});
+            canvas.FillRect({rect.Right - w, rect.Top, rect.Right, rect.Bottom});
+        }
+    }
 }
 
 void TForm1::DataGridSelectCell(int, int row, bool& canSelect) {
@@ -399,6 +498,8 @@ void TForm1::DataGridSelectCell(int, int row, bool& canSelect) {
         FSelectedRow = row;
     }
     canSelect = true;
+    // The grid moves to the cell right after this.
+    ShowRecordState(row);
 }
 
 void TForm1::edtAccountKeyDown(TControl&, int& key, TShiftState) {
@@ -425,19 +526,32 @@ void TForm1::ImportFrame(int buttonPage, const std::optional<std::filesystem::pa
     // The records given up go into the history: an import is undone as one
     // step, also when the user then cancels the dialog or picks a wrong file.
     bool replaced = false;
+    int givenUp = 0;
     if (GridHoldsRecords()) {
         if (dialogs.MessageBox(u8"畫面中仍有資料，請問是否要匯入檔案?(匯入後會清空資料)"_b5, u8"提示"_b5,
                                TMsgButtons::OkCancel) != mrOk) {
             return;
         }
+        givenUp = TrailingEmptyFrom() - 1;
         history_.BeginReplace();
         replaced = true;
     }
+    // When no file replaces the records given up, the status bar says how to
+    // get them back.
+    auto tellGivenUp = [&] {
+        if (replaced) {
+            StatusBar->ShowMessage(u8"畫面上的 "_b5 + std::to_string(givenUp) +
+                                   u8" 筆資料已清空，沒有匯入檔案；按 Ctrl+Z 可以取回。"_b5);
+        }
+        ShowRecordState();
+    };
     const auto file = given ? given : dialogs.OpenFile();
     if (!file) {
+        tellGivenUp();
         return;
     }
     openedFile_ = *file;
+    recordFile_.clear();
     lastFolder_ = file->parent_path();
     if (replaced) {
         DataGrid.SetRowCount(2);
@@ -452,6 +566,7 @@ void TForm1::ImportFrame(int buttonPage, const std::optional<std::filesystem::pa
             form.importing_ = false;
             // The grid holds what the file held (or nothing, for a refused name).
             form.history_.MarkSaved();
+            form.ShowRecordState();
         }
     } importing(*this);
     const auto type = RecordTypeFromFileName(*file);
@@ -459,6 +574,7 @@ void TForm1::ImportFrame(int buttonPage, const std::optional<std::filesystem::pa
         dialogs.ShowMessage(buttonPage == 1
                                 ? u8"載入資料檔名有誤！請確認是否為Tran01/Tran06/Tran06e/Tran11\r\n"_b5
                                 : u8"載入資料檔明有誤！請確認是否為Tran01/Tran06/Tran06e/Tran11\r\n"_b5);
+        tellGivenUp();
         return;
     }
     if (PageOf(*type) != buttonPage) {
@@ -508,10 +624,12 @@ class TForm1::GridSink final : public TRecordSink {
 public:
     GridSink(TForm1& form, int firstRow) : form_(form), next_(firstRow) {}
 
-    void WrongLength(std::size_t, std::string_view line) override {
+    void WrongLength(std::size_t lineNumber, std::string_view line) override {
         if (!stopped_) {
             stopped_ = Application().Dialogs().ShowMessageOfferingStop(
-                messages::WrongLineLength() + messages::ShownLine(line), u8"不再顯示本次匯入的這類訊息"_b5);
+                messages::WrongLineLength() + messages::ShownLine(line) + "\r\n" + u8"（檔案第 "_b5 +
+                    std::to_string(lineNumber) + u8" 行）"_b5,
+                u8"不再顯示本次匯入的這類訊息"_b5);
         }
     }
     void Refused(std::size_t, const std::string& message) override {
@@ -595,6 +713,15 @@ bool TForm1::LoadRecordFile(TRecordType type, int firstRow) {
         dialogs.ShowMessage(u8"本次匯入共略過 "_b5 + std::to_string(summary.skipped) +
                             u8" 行長度不符的資料。"_b5);
     }
+    recordFile_ = openedFile_;
+    std::string news = u8"已匯入 "_b5 + std::to_string(summary.taken) + u8" 筆資料"_b5;
+    if (const std::size_t skipped = summary.skipped + summary.refused; skipped > 0) {
+        news += u8"，略過 "_b5 + std::to_string(skipped) + u8" 行"_b5;
+    }
+    if (summary.failure) {
+        news += u8"，停在檔案第 "_b5 + std::to_string(summary.failure->lineNumber) + u8" 行"_b5;
+    }
+    StatusBar->ShowMessage(news);
     ShowRoundTripDifferences(roundTrip, type, openedFile_);
     return !summary.failure;
 }
@@ -642,19 +769,32 @@ std::string TForm1::FormatTran11Line(int row) {
 }
 
 void TForm1::SaveBtn_Tran01Click() {
-    ExportFrame(TRecordType::Tran01);
+    ExportPage(0);
 }
 void TForm1::SaveBtn_Tran06Click() {
-    ExportFrame(RadioButton3.Checked() ? TRecordType::Tran06 : TRecordType::Tran06E);
+    ExportPage(1);
 }
 void TForm1::btSaveT11Click() {
-    ExportFrame(TRecordType::Tran11);
-    // Saved or not, the panel is idle; a conversion error ends the export
-    // before, with the panel as it was.
-    FTran11Mode = TTran11Mode::Idle;
+    ExportPage(2);
 }
 
-void TForm1::ExportFrame(TRecordType type) {
+std::optional<std::filesystem::path> TForm1::ExportPage(int page) {
+    switch (page) {
+    case 0:
+        return ExportFrame(TRecordType::Tran01);
+    case 1:
+        return ExportFrame(RadioButton3.Checked() ? TRecordType::Tran06 : TRecordType::Tran06E);
+    default: {
+        auto written = ExportFrame(TRecordType::Tran11);
+        // Saved or not, the panel is idle; a conversion error ends the export
+        // before, with the panel as it was.
+        FTran11Mode = TTran11Mode::Idle;
+        return written;
+    }
+    }
+}
+
+std::optional<std::filesystem::path> TForm1::ExportFrame(TRecordType type) {
     // Every line is checked first, so that a cell that is not a number ends
     // the export here, before any dialog and with no file written. The lines
     // are made as the file is written, piece by piece, rather than held.
@@ -690,15 +830,15 @@ void TForm1::ExportFrame(TRecordType type) {
         }
         busy.reset();
         ShowExportRefusal(faultyRows.size(), lines);
-        return;
+        return std::nullopt;
     }
     busy.reset();
     if (!ConfirmRowsLeftOut(records + 1)) {
-        return;
+        return std::nullopt;
     }
     const auto path = Application().Dialogs().SaveFile(SaveFolder(), FileNameOf(type));
     if (!path || !ConfirmFileName(type, *path)) {
-        return;
+        return std::nullopt;
     }
     busy.emplace();
     TLinePieces pieces(1, records + 1, 8192, [&](int row, std::string& out) {
@@ -709,10 +849,14 @@ void TForm1::ExportFrame(TRecordType type) {
     busy.reset();
     if (failure) {
         Application().Dialogs().ShowError(WriteFailureText(*path, *failure));
-        return;
+        return std::nullopt;
     }
     history_.MarkSaved();
     lastFolder_ = path->parent_path();
+    recordFile_ = *path;
+    StatusBar->ShowMessage(u8"已匯出 "_b5 + std::to_string(records) + u8" 筆資料到 "_b5 + PathText(*path));
+    ShowRecordState();
+    return path;
 }
 
 std::filesystem::path TForm1::SaveFolder() const {

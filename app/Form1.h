@@ -6,6 +6,7 @@
 
 #include "app/PageFrame.h"
 #include "app/RecordHistory.h"
+#include "app/StatusBar.h"
 #include "entry/EntryHost.h"
 #include "entry/Tran01Panel.h"
 #include "entry/Tran06Panel.h"
@@ -58,6 +59,9 @@ public:
     // The find bar under the grid, and 全部檢查 on every page.
     std::unique_ptr<TFindBar> FindBar;
     std::unique_ptr<TCheckAll> CheckAll;
+    // The bar at the window's foot: where the records stand, and the latest news.
+    std::unique_ptr<TStatusBar> StatusBar;
+    enum TStatusField { sfRecordType, sfFile, sfRecords, sfRow, sfChanges };
 
     TButton& LoadBtn_Tran01 = Page01.LoadButton;
     TButton& SaveBtn_Tran01 = Page01.SaveButton;
@@ -99,6 +103,15 @@ public:
     }
     // Whether records were added, changed or deleted since the last import or export.
     bool HasUnexportedChanges() { return !history_.AtSavedState(); }
+    // The file the records came from or were last exported to; empty when
+    // they came from neither.
+    const std::filesystem::path& RecordFile() const { return recordFile_; }
+    // The record type the active page edits (Tran06 or Tran06E by the page's
+    // radio buttons).
+    TRecordType ActiveRecordType() const;
+    // The status bar's fields and the window's title, from the records; the
+    // current row is the grid's unless given.
+    void ShowRecordState(int currentRow = -1);
 
     // ---- undo, redo, the heading sort and files from outside ----
     // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: one change of the records back or
@@ -131,6 +144,11 @@ public:
     void DataGridClipboardEdit();
     void DataGridDrawCell(int col, int row, const TRect& rect, TGridDrawState state);
     void DataGridSelectCell(int col, int row, bool& canSelect);
+    // The frames drawn over a record cell: around a selected range of more
+    // than one cell, and around the find bar's match.
+    void DrawCellMarks(TCanvas& canvas, int col, int row, const TRect& rect);
+    static constexpr int kRangeFrameWidth = 2;
+    static constexpr int kMatchFrameWidth = 3;
     void edtAccountKeyDown(TControl& sender, int& key, TShiftState shift);
     void Panel3Click() {}
     void LoadBtn_Tran01Click();
@@ -172,7 +190,11 @@ private:
     // A line of the record type into a grid row; false, with a message, when a
     // rate out of range refuses it.
     bool ParseRecordLine(TRecordType type, std::string_view line, int row);
-    void ExportFrame(TRecordType type);
+    // The path written, or nothing when the export wrote no file.
+    std::optional<std::filesystem::path> ExportFrame(TRecordType type);
+    // The export of a page's button.
+    std::optional<std::filesystem::path> ExportPage(int page);
+
     // Appends the record type's line for a grid row.
     void AppendRecordLine(TRecordType type, int row, std::string& out);
     // Writes a record's cells into a grid row, growing the grid when needed.
@@ -192,6 +214,7 @@ private:
     // The records were imported, added, changed, deleted, pasted or emptied.
     void RecordsAltered();
     std::filesystem::path openedFile_;
+    std::filesystem::path recordFile_;
     std::filesystem::path lastFolder_; // of the last file imported or exported
     void SetUpShortCuts();
     void SetSortKey(int key);

@@ -12,5 +12,9 @@ inline constexpr TColor kEvenRowColor = RGB(178, 163, 174);
 // A record row that failed the check of every record, odd and even.
 inline constexpr TColor kFailedOddRowColor = RGB(214, 104, 98);
 inline constexpr TColor kFailedEvenRowColor = RGB(232, 136, 128);
+// The frame around a selected range of record cells, and around the find
+// bar's match.
+inline constexpr TColor kRangeFrameColor = RGB(0, 0, 128);
+inline constexpr TColor kMatchFrameColor = RGB(255, 96, 0);
 
 } // namespace norvalt

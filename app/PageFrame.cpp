@@ -1,5 +1,7 @@
 #include "app/PageFrame.h"
 
+#include <algorithm>
+
 #include "text/Literal.h"
 
 namespace norvalt {
@@ -11,7 +13,7 @@ TPageFrame::TPageFrame(TTabSheet& sheet)
       BottomBar(&Box), EntryArea(&Box) {
     Box.Font().Assign(TFont());
     Box.SetAlign(alClient);
-    Box.SetContentSize(1110, kTopBarHeight + 300 + kBottomBarHeight);
+    Box.SetContentSize(kMinContentWidth, kTopBarHeight + kMinEntryHeight + kBottomBarHeight);
 
     TopBar.SetHeight(kTopBarHeight);
     TopBar.SetAlign(alTop);
@@ -36,6 +38,19 @@ TPageFrame::TPageFrame(TTabSheet& sheet)
 
     EntryArea.SetAlign(alClient);
     EntryArea.SetColor(RGB(236, 240, 200));
+}
+
+void TPageFrame::FitContent() {
+    int right = kMinContentWidth, bottom = kMinEntryHeight;
+    for (const TPanel* area : {&EntryArea, &BottomBar, &TopBar}) {
+        for (const TControl* c : area->Controls()) {
+            right = std::max(right, c->Left() + c->Width());
+            if (area == &EntryArea) {
+                bottom = std::max(bottom, c->Top() + c->Height());
+            }
+        }
+    }
+    Box.SetContentSize(right, kTopBarHeight + bottom + kBottomBarHeight);
 }
 
 } // namespace norvalt

@@ -15,6 +15,11 @@ class TPageFrame {
 public:
     explicit TPageFrame(TTabSheet& sheet);
 
+    // Makes the scroll box's content as large as the fields placed in the
+    // entry area and the bottom bar, so that a page narrower than them
+    // scrolls to every one.
+    void FitContent();
+
     TScrollBox Box;
     TPanel TopBar;
     TPanel TitleArea;
@@ -26,6 +31,8 @@ public:
     static constexpr int kTopBarHeight = 45;
     static constexpr int kTitleWidth = 325;
     static constexpr int kBottomBarHeight = 46;
+    static constexpr int kMinContentWidth = 1110;
+    static constexpr int kMinEntryHeight = 300;
 };
 
 } // namespace norvalt

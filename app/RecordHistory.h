@@ -67,6 +67,9 @@ public:
     void MarkSaved();
     // Whether the grid holds what it held when MarkSaved was last called.
     bool AtSavedState();
+    // The same as far as the closed steps tell, without closing an announced
+    // change (which is not counted).
+    bool ClosedStepsAtSavedState() const { return saved_ && *saved_ == position_; }
 
     // Steps kept, and an estimate of the bytes they take.
     std::size_t Steps() const { return steps_.size(); }

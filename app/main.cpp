@@ -7,6 +7,9 @@
 int main(int argc, char** argv) {
     norvalt::TApplication app(argc, argv);
     norvalt::TForm1 form;
+    // On a screen smaller than the window's design, the window takes what the
+    // screen offers; the pages scroll to what it cannot show.
+    form.FitInto(form.WorkArea());
     form.Show();
     // `norvalt FILE` imports the file as soon as the window shows, as the
     // active page's 匯入檔案 would with the file chosen in its dialog.

@@ -21,6 +21,7 @@ void TRecordPanel::AddRecord() {
     }
     grid_.SetRowCount(grid_.RowCount() + 1);
     host_.RecordWritten(row);
+    FieldControl(TCheckField::None).SetFocus();
 }
 
 void TRecordPanel::ChangeRecord() {
@@ -72,6 +73,42 @@ void TRecordPanel::DeleteRecord() {
     host_.RecordsChanged();
 }
 
+void TRecordPanel::CleanRecord() {
+    ClearFields();
+    FieldControl(TCheckField::None).SetFocus();
+}
+
+TControl& TRecordPanel::FieldControl(TCheckField field) {
+    if (TControl* own = OwnFieldControl(field)) {
+        return *own;
+    }
+    const TCheckedControls c = CheckedControls();
+    switch (field) {
+    case TCheckField::DealDate:
+        return c.dealDate;
+    case TCheckField::DealSeq:
+        return c.dealSeq;
+    case TCheckField::BondId:
+        return c.bondId;
+    case TCheckField::DealType:
+        return c.dealType;
+    case TCheckField::HighRate:
+        return c.highRate;
+    case TCheckField::LowRate:
+        return c.lowRate;
+    case TCheckField::AverageRate:
+        return c.averageRate;
+    case TCheckField::Amount:
+        return c.amount;
+    case TCheckField::FaceValue:
+        return c.faceValue;
+    case TCheckField::DealCount:
+        return c.dealCount;
+    default:
+        return c.brokerId;
+    }
+}
+
 bool TRecordPanel::WriteRow(int row) {
     const TKeyFields keys = KeyFields();
     if (!RatesInRange({&keys.highRate, &keys.lowRate, &keys.averageRate})) {
@@ -95,9 +132,11 @@ std::vector<std::string> TRecordPanel::RowCells(int row, int count) const {
     return copies;
 }
 
-bool TRecordPanel::ReportCheck(bool ok, const std::string& message) {
+bool TRecordPanel::ReportCheck(bool ok, const std::string& message, TCheckField field) {
     if (!ok) {
         Application().Dialogs().MessageBox(message, u8"錯誤"_b5, TMsgButtons::Ok);
+        // The next keystroke goes where the first fault is.
+        FieldControl(field).SetFocus();
     }
     return ok;
 }

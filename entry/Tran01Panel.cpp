@@ -277,7 +277,7 @@ bool TTran01Panel::CheckTran01Fields(TCheckMode mode) {
     if (result.sellBalance != in.sellBalance) {
         Tran01_SellPriceEdt.SetText(result.sellBalance);
     }
-    return ReportCheck(result.ok, result.message);
+    return ReportCheck(result.ok, result.message, result.firstField);
 }
 
 void TTran01Panel::Tran01_OKBTNClick() {
@@ -293,7 +293,32 @@ void TTran01Panel::Tran01_DeleteBTNClick() {
 }
 
 void TTran01Panel::Tran01_CleanBTNClick() {
-    ClearTran01Fields();
+    CleanRecord();
+}
+
+TRecordPanel::TCheckedControls TTran01Panel::CheckedControls() {
+    return {Tran01_BrokerIDEdt,
+            Tran01_DealDateEdt,
+            Tran01_DealSeqEdt,
+            Tran01_BondIDEdt,
+            Tran01_DealTypeCB,
+            Tran01_HPEdt,
+            Tran01_LPEdt,
+            Tran01_APEdt,
+            Tran01_TotalDealGCEdt,
+            Tran01_TotalDealCCEdt,
+            Tran01_TotalDealCountEdt};
+}
+
+TControl* TTran01Panel::OwnFieldControl(TCheckField field) {
+    switch (field) {
+    case TCheckField::BuyBalance:
+        return &Tran01_BuyPriceEdt;
+    case TCheckField::SellBalance:
+        return &Tran01_SellPriceEdt;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace norvalt

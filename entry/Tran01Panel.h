@@ -79,6 +79,8 @@ private:
     bool CheckFields(TCheckMode mode) override { return CheckTran01Fields(mode); }
     std::vector<std::string> RowTexts() const override;
     void ClearFields() override { ClearTran01Fields(); }
+    TCheckedControls CheckedControls() override;
+    TControl* OwnFieldControl(TCheckField field) override;
 
     void Layout();
     TEdit& EditOf(TTran01Field field);

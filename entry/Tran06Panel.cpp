@@ -278,7 +278,7 @@ bool TTran06Panel::CheckTran06Fields(TCheckMode mode) {
     in.mainlandChosen = Tran06_ChinaIDTypeCB.ItemIndex() >= 0;
     in.mode = mode;
     const TTran06CheckResult result = CheckTran06Record(in, TGridRows(grid_));
-    return ReportCheck(result.ok, result.message);
+    return ReportCheck(result.ok, result.message, result.firstField);
 }
 
 void TTran06Panel::Tran06_OKBTNClick() {
@@ -294,7 +294,34 @@ void TTran06Panel::Tran06_DeleteBTNClick() {
 }
 
 void TTran06Panel::Tran06_CleanBTNClick() {
-    ClearTran06Fields();
+    CleanRecord();
+}
+
+TRecordPanel::TCheckedControls TTran06Panel::CheckedControls() {
+    return {Tran06_BrokerIDEdt,
+            Tran06_DealDateEdt,
+            Tran06_DealSeqEdt,
+            Tran06_BondIDEdt,
+            Tran06_DealTypeCB,
+            Tran06_HPEdt,
+            Tran06_LPEdt,
+            Tran06_APEdt,
+            Tran06_TotalDealGCEdt,
+            Tran06_TotalDealCCEdt,
+            Tran06_TotalDealCountEdt};
+}
+
+TControl* TTran06Panel::OwnFieldControl(TCheckField field) {
+    switch (field) {
+    case TCheckField::BrokerTransfer:
+        return &Tran06_DBTyperCB;
+    case TCheckField::PartnerTransfer:
+        return &Tran06_DATyperCB;
+    case TCheckField::Mainland:
+        return &Tran06_ChinaIDTypeCB;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace norvalt

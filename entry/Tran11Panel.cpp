@@ -189,8 +189,23 @@ bool TTran11Panel::CheckTran11Fields() {
     edtRateT11.SetText(result.rate);
     if (!result.ok) {
         Application().Dialogs().ShowMessage(result.message);
+        // The next keystroke goes where the first fault is.
+        FieldControl(result.firstField).SetFocus();
     }
     return result.ok;
+}
+
+TControl& TTran11Panel::FieldControl(TCheckField field) {
+    switch (field) {
+    case TCheckField::DealType:
+        return ComboBox1;
+    case TCheckField::DealDate:
+        return edtDateT11;
+    case TCheckField::Rate:
+        return edtRateT11;
+    default:
+        return edtBrokerIDT11;
+    }
 }
 
 bool TTran11Panel::WriteTran11Row(int row) {
@@ -253,6 +268,7 @@ void TTran11Panel::btAdd11Click() {
     host_.SetEditRow(-1);
     SetTran11Buttons(kEditingButtons);
     host_.SetTran11Mode(TTran11Mode::Adding);
+    edtBrokerIDT11.SetFocus();
 }
 
 void TTran11Panel::btModify11Click() {
@@ -274,6 +290,7 @@ void TTran11Panel::btModify11Click() {
     }
     const std::vector<std::string_view> views(copies.begin(), copies.end());
     LoadTran11RowForChange(views, *this);
+    edtBrokerIDT11.SetFocus();
 }
 
 void TTran11Panel::btDel11Click() {
@@ -311,11 +328,14 @@ void TTran11Panel::btConfirm11Click() {
     }
     // Written or refused, the typed values stay visible, read-only.
     SetIdle();
+    // The next record starts with 新增 (the fields are read-only now).
+    btAdd11.SetFocus();
 }
 
 void TTran11Panel::btCancel11Click() {
     ClearTran11Fields();
     SetIdle();
+    btAdd11.SetFocus();
 }
 
 } // namespace norvalt

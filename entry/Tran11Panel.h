@@ -51,6 +51,8 @@ public:
     void AppendTran11Row();
     void UpdateTran11Row();
     bool CheckTran11Fields();
+    // The control of a field the check names; 證券商代號 for None.
+    TControl& FieldControl(TCheckField field);
     void btAdd11Click();
     void btModify11Click();
     void btDel11Click();

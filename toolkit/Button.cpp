@@ -1,5 +1,6 @@
 #include "toolkit/Button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -17,6 +18,18 @@ public:
     static constexpr int kInset = 4;
 
 protected:
+    // Enter presses the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+            (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!e->isAutoRepeat()) {
+                click();
+            }
+            e->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent* e) override {
         QPushButton::paintEvent(e);
         if (!hasFocus()) {

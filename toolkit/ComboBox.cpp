@@ -1,5 +1,6 @@
 #include "toolkit/ComboBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <algorithm>
@@ -12,9 +13,29 @@ namespace norvalt {
 
 class TComboBox::Box : public QComboBox {
 public:
-    explicit Box(TComboBox* owner) : owner_(owner) {}
+    explicit Box(TComboBox* owner) : owner_(owner) { view()->installEventFilter(this); }
+
+    void showPopup() override {
+        noChoiceYet_ = currentIndex() < 0;
+        QComboBox::showPopup();
+    }
 
 protected:
+    // A list opened with nothing chosen: its first Down chooses the first
+    // item, as Down on the closed list does (the open list's view holds the
+    // first item as its current one, so Down would go on to the second).
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == view() && e->type() == QEvent::KeyPress && noChoiceYet_) {
+            noChoiceYet_ = false;
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_Down && !(key->modifiers() & Qt::AltModifier) && count() > 0) {
+                view()->setCurrentIndex(model()->index(0, modelColumn(), rootModelIndex()));
+                return true;
+            }
+        }
+        return QComboBox::eventFilter(watched, e);
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         if (ForwardKeyDown(owner_->OnKeyDown, *owner_, e)) {
             return;
@@ -29,6 +50,7 @@ protected:
 
 private:
     TComboBox* owner_;
+    bool noChoiceYet_ = false;
 };
 
 TComboBox::TComboBox(TWinControl* parent) : TControl(parent, new Box(this)) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/Types.h"
 
@@ -50,6 +51,12 @@ public:
                                  const std::string& copyCaption) {
         return ShowCopyableMessage(text, caption, copyCaption);
     }
+    // A question answered by one of its own buttons, captioned in order;
+    // returns the index of the button pressed. The button at safeIndex is
+    // the one Enter presses until the user moves the focus, and the answer
+    // when the box is closed with Esc or the title bar.
+    virtual int Ask(const std::string& text, const std::string& caption, const std::vector<std::string>& buttons,
+                    int safeIndex) = 0;
     // The application's standard error box.
     void ShowError(const std::string& text) { ShowErrorBox(text, ProgramTitle()); }
     // The open dialog; nothing when the user cancels.

@@ -18,10 +18,24 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
+    // The document the window shows, after the caption in the title bar with
+    // the modified mark the system's windows use ("Caption - name*"); with no
+    // name and no change the title is the caption alone.
+    void SetDocument(const std::string& name, bool modified);
+    // The title as the title bar shows it.
+    std::string Title() const;
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
     void SetClientSize(int width, int height);
     void SetPosition(int left, int top);
+
+    // The part of the screen the window is on that windows may take (without
+    // the task bar), in screen pixels.
+    TRect WorkArea() const;
+    // When the window with its frame does not fit into the area, makes it as
+    // much smaller as needed and moves it inside; a window that fits stays
+    // as it is.
+    void FitInto(const TRect& area);
 
     void Show();
     void Close();
@@ -46,7 +60,10 @@ protected:
 private:
     std::vector<std::unique_ptr<TShortcut>> shortCuts_;
     class Window;
+    void ShowTitle();
     std::string caption_;
+    std::string document_;
+    bool modified_ = false;
 };
 
 } // namespace norvalt

@@ -73,6 +73,11 @@ void TLabel::SetAlignmentRight(bool right) {
                                                        : (Qt::AlignLeft | Qt::AlignVCenter));
 }
 
+void TLabel::SetIndent(int pixels) {
+    static_cast<QLabel*>(Widget())->setIndent(pixels);
+    Fit();
+}
+
 void TLabel::Fit() {
     if (autoSize_) {
         Widget()->resize(Widget()->sizeHint());

@@ -14,6 +14,8 @@ public:
     void SetCaption(const std::string& caption);
     void SetAutoSize(bool autoSize);
     void SetAlignmentRight(bool right);
+    // The room between the label's edge and its text, in pixels.
+    void SetIndent(int pixels);
 
     std::function<void()> OnClick;
     std::function<void()> OnMouseEnter;

@@ -49,6 +49,28 @@ TModalResult QtDialogs::MessageBox(const std::string& text, const std::string& c
     return ExecShowingCaption(box) == QMessageBox::Ok ? mrOk : mrCancel;
 }
 
+int QtDialogs::Ask(const std::string& text, const std::string& caption, const std::vector<std::string>& buttons,
+                   int safeIndex) {
+    QMessageBox box(QMessageBox::Question, ToQString(caption), BoxText(text), QMessageBox::NoButton,
+                    DialogParent());
+    std::vector<QPushButton*> pushes;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        // The buttons stand in the order given: one role for all of them, so
+        // that the style does not sort them.
+        pushes.push_back(box.addButton(ToQString(buttons[i]), QMessageBox::ActionRole));
+    }
+    QPushButton* safe = pushes.at(static_cast<std::size_t>(safeIndex));
+    box.setDefaultButton(safe);
+    box.setEscapeButton(safe);
+    ExecShowingCaption(box);
+    for (std::size_t i = 0; i < pushes.size(); ++i) {
+        if (box.clickedButton() == pushes[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return safeIndex;
+}
+
 TModalResult QtDialogs::ShowConfirmation(const std::string& text, const std::string& caption) {
     QMessageBox box(QMessageBox::Question, ToQString(caption), BoxText(text),
                     QMessageBox::Yes | QMessageBox::No, DialogParent());

@@ -9,6 +9,8 @@ class QtDialogs final : public IDialogs {
 public:
     TModalResult MessageBox(const std::string& text, const std::string& caption,
                             TMsgButtons buttons) override;
+    int Ask(const std::string& text, const std::string& caption, const std::vector<std::string>& buttons,
+            int safeIndex) override;
     std::optional<std::filesystem::path> OpenFile() override;
     std::optional<std::filesystem::path> SaveFile(const std::filesystem::path& initialFolder,
                                                   const std::string& proposedName) override;

@@ -14,7 +14,7 @@ std::vector<std::string> ScriptedDialogs::Texts(Kind kind) const {
 
 TModalResult ScriptedDialogs::MessageBox(const std::string& text, const std::string& caption,
                                          TMsgButtons buttons) {
-    shown_.push_back({Kind::MessageBox, text, caption, {}, {}});
+    shown_.push_back({Kind::MessageBox, text, caption, {}, {}, {}, -1});
     if (answers_.empty()) {
         return buttons == TMsgButtons::Ok ? mrOk : mrCancel;
     }
@@ -23,8 +23,19 @@ TModalResult ScriptedDialogs::MessageBox(const std::string& text, const std::str
     return answer;
 }
 
+int ScriptedDialogs::Ask(const std::string& text, const std::string& caption,
+                         const std::vector<std::string>& buttons, int safeIndex) {
+    shown_.push_back({Kind::Ask, text, caption, {}, {}, buttons, safeIndex});
+    if (choices_.empty()) {
+        return safeIndex;
+    }
+    const int choice = choices_.front();
+    choices_.pop_front();
+    return choice;
+}
+
 TModalResult ScriptedDialogs::ShowConfirmation(const std::string& text, const std::string& caption) {
-    shown_.push_back({Kind::Confirm, text, caption, {}, {}});
+    shown_.push_back({Kind::Confirm, text, caption, {}, {}, {}, -1});
     if (answers_.empty()) {
         return mrNo;
     }
@@ -35,7 +46,7 @@ TModalResult ScriptedDialogs::ShowConfirmation(const std::string& text, const st
 
 bool ScriptedDialogs::ShowPlainMessage(const std::string& text, const std::string& caption,
                                        const std::string& stopCaption) {
-    shown_.push_back({Kind::Message, text, caption, {}, stopCaption});
+    shown_.push_back({Kind::Message, text, caption, {}, stopCaption, {}, -1});
     if (stopCaption.empty() || stops_.empty()) {
         return false;
     }
@@ -45,12 +56,12 @@ bool ScriptedDialogs::ShowPlainMessage(const std::string& text, const std::strin
 }
 
 void ScriptedDialogs::ShowErrorBox(const std::string& text, const std::string& caption) {
-    shown_.push_back({Kind::Error, text, caption, {}, {}});
+    shown_.push_back({Kind::Error, text, caption, {}, {}, {}, -1});
 }
 
 bool ScriptedDialogs::ShowCopyableMessage(const std::string& text, const std::string& caption,
                                           const std::string& copyCaption) {
-    shown_.push_back({Kind::Copyable, text, caption, {}, copyCaption});
+    shown_.push_back({Kind::Copyable, text, caption, {}, copyCaption, {}, -1});
     if (copies_.empty()) {
         return false;
     }
@@ -60,7 +71,7 @@ bool ScriptedDialogs::ShowCopyableMessage(const std::string& text, const std::st
 }
 
 std::optional<std::filesystem::path> ScriptedDialogs::OpenFile() {
-    shown_.push_back({Kind::Open, {}, {}, {}, {}});
+    shown_.push_back({Kind::Open, {}, {}, {}, {}, {}, -1});
     if (files_.empty()) {
         return std::nullopt;
     }
@@ -71,7 +82,7 @@ std::optional<std::filesystem::path> ScriptedDialogs::OpenFile() {
 
 std::optional<std::filesystem::path> ScriptedDialogs::SaveFile(const std::filesystem::path& initialFolder,
                                                                const std::string& proposedName) {
-    shown_.push_back({Kind::Save, proposedName, {}, initialFolder.string(), {}});
+    shown_.push_back({Kind::Save, proposedName, {}, initialFolder.string(), {}, {}, -1});
     if (files_.empty()) {
         return std::nullopt;
     }

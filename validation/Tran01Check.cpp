@@ -13,16 +13,16 @@ namespace {
 // A forward trade's balance must be a whole number of zero or more and is
 // rewritten without leading zeros; any other trade's must be exactly 0.
 void CheckBalance(std::string& balance, bool forward, const std::string& forwardLine,
-                  const std::string& otherLine, TMessageList& messages) {
+                  const std::string& otherLine, TCheckField field, TMessageList& messages) {
     if (forward) {
         const std::int64_t value = StrToInt64Def(balance, -1);
         if (value < 0) {
-            messages.Add(forwardLine);
+            messages.Add(forwardLine, field);
         } else {
             balance = std::to_string(value);
         }
     } else if (StrToInt64Def(balance, 99) != 0) {
-        messages.Add(otherLine);
+        messages.Add(otherLine, field);
     }
 }
 
@@ -41,7 +41,7 @@ TTran01CheckResult CheckTran01Record(const TTran01CheckInput& input, const IReco
         CheckSequence(Trim(input.dealSeq), rows, messages);
     }
     if ((input.dealType == dtOutright || forward) && Trim(input.bondId).empty()) {
-        messages.Add(u8"請指定「債券代號」"_b5);
+        messages.Add(u8"請指定「債券代號」"_b5, TCheckField::BondId);
     }
     const TRateCheck rates = CheckRates({Trim(input.highRate), Trim(input.lowRate), Trim(input.averageRate)},
                                         TDecimalsCheck::UnlessRateProblem, messages);
@@ -53,25 +53,28 @@ TTran01CheckResult CheckTran01Record(const TTran01CheckInput& input, const IReco
         if (!forward) {
             if (count > 0 ? !(amount > 0) : amount != 0) {
                 messages.Add(count > 0 ? u8"申報遠期交易成交金額，需為正數"_b5
-                                       : u8"申報遠期餘額成交金額，需為正數"_b5);
+                                       : u8"申報遠期餘額成交金額，需為正數"_b5,
+                             TCheckField::Amount);
             }
             if (count > 0 ? !(face > 0) : face != 0) {
                 messages.Add(count > 0 ? u8"申報遠期交易成交面額，需為正數"_b5
-                                       : u8"申報遠期餘額成交面額，需為正數"_b5);
+                                       : u8"申報遠期餘額成交面額，需為正數"_b5,
+                             TCheckField::FaceValue);
             }
             if (StrToIntDef(countText, -1) < 1) {
-                messages.Add(u8"除遠期庫存申報外，其他 成交筆數 須為整數且>0"_b5);
+                messages.Add(u8"除遠期庫存申報外，其他 成交筆數 須為整數且>0"_b5, TCheckField::DealCount);
             }
         } else if (StrToIntDef(countText, -1) < 0) {
-            messages.Add(u8"遠期交易 成交筆數 須為整數且>=0"_b5);
+            messages.Add(u8"遠期交易 成交筆數 須為整數且>=0"_b5, TCheckField::DealCount);
         }
         CheckBalance(result.buyBalance, forward, u8"遠期交易 買進餘額須 >= 0 且為整數"_b5,
-                     u8"非遠期交易 買進餘額須 = 0"_b5, messages);
+                     u8"非遠期交易 買進餘額須 = 0"_b5, TCheckField::BuyBalance, messages);
         CheckBalance(result.sellBalance, forward, u8"遠期交易 賣出餘額須 >= 0 且為整數"_b5,
-                     u8"非遠期交易 賣出餘額須 = 0"_b5, messages);
+                     u8"非遠期交易 賣出餘額須 = 0"_b5, TCheckField::SellBalance, messages);
     }
     result.ok = messages.Ok();
     result.message = messages.Text();
+    result.firstField = messages.FirstField();
     return result;
 }
 

@@ -41,6 +41,7 @@ struct TTran01CheckResult {
     // without leading zeros); the inputs' own texts otherwise.
     std::string buyBalance;
     std::string sellBalance;
+    TCheckField firstField = TCheckField::None; // the field of the first line
 };
 
 // Checks a typed Tran01 record against the records already in the grid.

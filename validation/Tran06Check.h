@@ -29,6 +29,7 @@ struct TTran06CheckInput {
 struct TTran06CheckResult {
     bool ok = true;
     std::string message; // every failed check's line followed by "\r\n"
+    TCheckField firstField = TCheckField::None; // the field of the first line
 };
 
 // Checks a typed Tran06 record against the records already in the grid. Every

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "validation/MessageList.h"
+
 namespace norvalt {
 
 // The 交易類別 positions of the Tran11 list (codes 1 to 3).
@@ -30,6 +32,7 @@ struct TTran11CheckResult {
     std::string faceAmount;
     std::string amount;
     std::string rate;
+    TCheckField firstField = TCheckField::None; // the field of the first line
 };
 
 // Checks a typed Tran11 record.

@@ -64,7 +64,8 @@ TEST_F(ImportExportTest, TheWorkedLineImportsIntoRowOneAndExportsByteForByte) {
 TEST_F(ImportExportTest, ALineOfTheWrongLengthIsReportedAndSkipped) {
     const std::string line120 = WorkedLine().substr(0, 120);
     Import(Write("tran01", WorkedLine("1111") + "\r\n" + line120 + "\r\n" + WorkedLine("3333") + "\r\n"));
-    EXPECT_EQ(Messages(), std::vector<std::string>{u8"載入資料有誤！略過\r\n"_b5 + line120});
+    EXPECT_EQ(Messages(), std::vector<std::string>{u8"載入資料有誤！略過\r\n"_b5 + line120 + "\r\n" +
+                                                   u8"（檔案第 2 行）"_b5});
     EXPECT_EQ(Grid().Cells(0, 1), "1111");
     EXPECT_EQ(Grid().Cells(0, 2), "3333");
     EXPECT_EQ(Grid().RowCount(), 4);
@@ -273,8 +274,8 @@ TEST_F(ImportExportTest, TheUserCanStopTheBoxesForWrongLinesAndGetsACount) {
     Import(Write("tran01", bytes));
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0], u8"載入資料有誤！略過\r\n"_b5 + "short line 0");
-    EXPECT_EQ(messages[1], u8"載入資料有誤！略過\r\n"_b5 + "short line 1");
+    EXPECT_EQ(messages[0], u8"載入資料有誤！略過\r\n"_b5 + "short line 0\r\n" + u8"（檔案第 1 行）"_b5);
+    EXPECT_EQ(messages[1], u8"載入資料有誤！略過\r\n"_b5 + "short line 1\r\n" + u8"（檔案第 2 行）"_b5);
     EXPECT_EQ(messages[2], u8"本次匯入共略過 500 行長度不符的資料。"_b5);
     EXPECT_EQ(Grid().Cells(0, 1), "1234");
 }

@@ -327,10 +327,10 @@ TEST_F(Tran01PanelTest, ClosingWithUnexportedChangesAsks) {
 
     TypeOutright();
     P().Tran01_OKBTN.Click();
-    dialogs.QueueAnswer(mrCancel);
-    form->FormCloseQuery(canClose);
+    form->FormCloseQuery(canClose); // answered by its safe button, 取消
     EXPECT_FALSE(canClose);
-    ASSERT_EQ(Questions().size(), 1u);
+    const auto closeQuestions = [&] { return dialogs.Texts(ScriptedDialogs::Kind::Ask).size(); };
+    ASSERT_EQ(closeQuestions(), 1u);
     EXPECT_EQ(dialogs.ShownBoxes().back().caption, u8"提示"_b5);
 
     const auto out = TempFile("close");
@@ -340,7 +340,7 @@ TEST_F(Tran01PanelTest, ClosingWithUnexportedChangesAsks) {
     canClose = true;
     form->FormCloseQuery(canClose);
     EXPECT_TRUE(canClose) << "exported since: no question";
-    EXPECT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(closeQuestions(), 1u);
 
     // Records given up at a page switch need no question either.
     TypeOutright("B0002");
@@ -349,16 +349,16 @@ TEST_F(Tran01PanelTest, ClosingWithUnexportedChangesAsks) {
     form->PageControl1.ClickTab(2);
     form->FormCloseQuery(canClose);
     EXPECT_TRUE(canClose);
-    EXPECT_EQ(Questions().size(), 2u) << "only the page switch asked";
+    EXPECT_EQ(Questions().size(), 1u) << "only the page switch asked";
+    EXPECT_EQ(closeQuestions(), 1u);
 }
 
 TEST_F(Tran01PanelTest, ClosingAsksOnlyWhileTypedRecordsAreStillInTheGrid) {
     auto asks = [&] {
-        const std::size_t before = Questions().size();
+        const std::size_t before = dialogs.Texts(ScriptedDialogs::Kind::Ask).size();
         bool canClose = true;
-        dialogs.QueueAnswer(mrOk);
         form->FormCloseQuery(canClose);
-        return Questions().size() > before;
+        return dialogs.Texts(ScriptedDialogs::Kind::Ask).size() > before;
     };
     // Records given up at the import question, and the open dialog cancelled.
     TypeOutright();

@@ -1,7 +1,11 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
 //   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|
-//    roundtrip|inplace-editor|find|checkall|export-refused]
+//    roundtrip|inplace-editor|find|checkall|export-refused|close] [screen|WxH]
+//   close: examples/tran01 imported and a record deleted, then the window
+//   closed: the window with the close question (the program's own box) over it.
+//   screen, WxH: the window fitted into the display's work area, or into one
+//   of that size.
 //   loaded: examples/tran01 imported and its third record double-clicked;
 //   tran06-loaded: examples/tran06e imported and its fourth record double-clicked;
 //   sorted: examples/tran01 imported, its second record double-clicked, then
@@ -50,6 +54,10 @@ public:
                             TMsgButtons buttons) override {
         return scripted_.MessageBox(text, caption, buttons);
     }
+    int Ask(const std::string& text, const std::string& caption, const std::vector<std::string>& buttons,
+            int safeIndex) override {
+        return scripted_.Ask(text, caption, buttons, safeIndex);
+    }
     std::optional<std::filesystem::path> OpenFile() override { return scripted_.OpenFile(); }
     std::optional<std::filesystem::path> SaveFile(const std::filesystem::path& folder,
                                                   const std::string& name) override {
@@ -93,13 +101,34 @@ std::string ChangedTran01() {
     return bytes;
 }
 
+// Once a modal box is up (half a second from now), saves the window with the
+// box drawn over its middle, then closes the box; saved tells whether it did.
+void SaveWithBoxOver(TForm1& form, const std::string& out, bool& saved) {
+    QTimer::singleShot(500, [&form, out, &saved] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) {
+            return;
+        }
+        QImage image = test::Grab(form.Widget());
+        const QImage boxImage = test::Grab(box);
+        QPainter painter(&image);
+        const QPoint corner((image.width() - boxImage.width()) / 2, (image.height() - boxImage.height()) / 2);
+        painter.drawImage(corner, boxImage);
+        painter.setPen(Qt::black);
+        painter.drawRect(QRect(corner, boxImage.size()).adjusted(-1, -1, 0, 0));
+        painter.end();
+        saved = image.save(QString::fromStdString(out));
+        box->close();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
                              "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip|"
-                             "inplace-editor|find|checkall|export-refused]\n");
+                             "inplace-editor|find|checkall|export-refused|close] [screen|WxH]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -122,8 +151,41 @@ int main(int argc, char** argv) {
         return 0;
     }
     TForm1 form;
+    // A third argument fits the window into a screen's work area: "screen"
+    // for the display's own, WxH for one of that size at the top left.
+    if (argc > 3) {
+        const std::string fit = argv[3];
+        int w = 0, h = 0;
+        if (fit == "screen") {
+            form.FitInto(form.WorkArea());
+        } else if (std::sscanf(fit.c_str(), "%dx%d", &w, &h) == 2) {
+            form.FitInto({0, 0, w, h});
+        }
+    }
     test::ShowActive(form);
     test::Settle();
+    if (scenario == "close") {
+        // examples/tran01 imported, a record deleted, then the window closed:
+        // the picture is the window with the close question over its middle.
+        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+        form.LoadBtn_Tran01.Click();
+        const TRect record = form.DataGrid.CellRect(4, 2);
+        test::DoubleClick(test::InputWidget(form.DataGrid), record.Left + 5, record.Top + 5);
+        dialogs.QueueAnswer(mrYes);
+        form.Tran01.Tran01_DeleteBTN.Click();
+        test::Settle();
+        QtDialogs real;
+        Application().SetDialogs(&real);
+        bool saved = false;
+        SaveWithBoxOver(form, out, saved);
+        form.Close();
+        Application().SetDialogs(&dialogs);
+        if (!saved) {
+            std::fprintf(stderr, "cannot write %s, or the box did not show\n", out.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (scenario == "roundtrip" || scenario == "export-refused") {
         test::TempFolder folder;
         if (scenario == "export-refused") {
@@ -138,24 +200,7 @@ int main(int argc, char** argv) {
         RealCopyBox dialogs2(dialogs);
         Application().SetDialogs(&dialogs2);
         bool saved = false;
-        // Once the box is up, the window with the box over its middle.
-        QTimer::singleShot(500, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (box == nullptr) {
-                return;
-            }
-            QImage image = test::Grab(form.Widget());
-            const QImage boxImage = test::Grab(box);
-            QPainter painter(&image);
-            const QPoint corner((image.width() - boxImage.width()) / 2,
-                                (image.height() - boxImage.height()) / 2);
-            painter.drawImage(corner, boxImage);
-            painter.setPen(Qt::black);
-            painter.drawRect(QRect(corner, boxImage.size()).adjusted(-1, -1, 0, 0));
-            painter.end();
-            saved = image.save(QString::fromStdString(out));
-            box->close();
-        });
+        SaveWithBoxOver(form, out, saved);
         if (scenario == "roundtrip") {
             dialogs.QueueFile(folder.Write("tran01", ChangedTran01()));
             form.LoadBtn_Tran01.Click();

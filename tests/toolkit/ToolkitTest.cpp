@@ -160,10 +160,8 @@ struct SeenBox {
     QStringList buttons;
 };
 
-// Runs show and, once its box is up, notes the box and closes it: by the
-// button captioned press when there is one, else as the title bar's close.
-SeenBox WhileShown(const std::function<void()>& show, const QString& press = {}) {
-    SeenBox seen;
+// Runs show and, once its box is up, hands the box to act (which closes it).
+void WhenShown(const std::function<void()>& show, const std::function<void(QMessageBox&)>& act) {
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -172,6 +170,18 @@ SeenBox WhileShown(const std::function<void()>& show, const QString& press = {})
             return;
         }
         timer.stop();
+        act(*box);
+    });
+    timer.start();
+    show();
+}
+
+// Runs show and, once its box is up, notes the box and closes it: by the
+// button captioned press when there is one, else as the title bar's close.
+SeenBox WhileShown(const std::function<void()>& show, const QString& press = {}) {
+    SeenBox seen;
+    WhenShown(show, [&](QMessageBox& shown) {
+        QMessageBox* box = &shown;
         seen.caption = box->windowTitle();
         seen.width = box->width();
         seen.icon = box->icon();
@@ -188,8 +198,6 @@ SeenBox WhileShown(const std::function<void()>& show, const QString& press = {})
             box->reject();
         }
     });
-    timer.start();
-    show();
     return seen;
 }
 
@@ -234,6 +242,48 @@ TEST_F(ToolkitTest, TheCopyOfferingBoxTellsWhetherItsCopyButtonWasPressed) {
     };
     EXPECT_TRUE(answer(true));
     EXPECT_FALSE(answer(false));
+}
+
+// The program's own question: Enter presses the safe button until the focus
+// moves, Enter on a focused button presses that one, Esc is the safe answer.
+TEST_F(ToolkitTest, TheQuestionsKeysPressTheFocusedOrTheSafeButton) {
+    QtDialogs qt;
+    IDialogs& boxes = qt;
+    struct Case {
+        const char* name;
+        int focus; // the button given the focus first; -1: none
+        int key;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Enter at once", -1, Qt::Key_Return, 2},
+        {"Esc", -1, Qt::Key_Escape, 2},
+        {"Enter on the first button", 0, Qt::Key_Return, 0},
+        {"Enter on the second button", 1, Qt::Key_Enter, 1},
+        {"Esc on the first button", 0, Qt::Key_Escape, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList captions;
+        int answer = -1;
+        WhenShown([&] { answer = boxes.Ask("x", u8"提示"_b5, {"A", "B", "C"}, 2); },
+                  [&](QMessageBox& box) {
+                      QWidget* target = &box;
+                      for (QAbstractButton* b : box.buttons()) {
+                          captions << b->text();
+                      }
+                      if (c.focus >= 0) {
+                          QAbstractButton* b = box.buttons().at(c.focus);
+                          b->setFocus();
+                          target = b;
+                      } else if (QApplication::focusWidget()) {
+                          target = QApplication::focusWidget();
+                      }
+                      QTest::keyClick(target, static_cast<Qt::Key>(c.key));
+                  });
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(captions, (QStringList{"A", "B", "C"})) << "the buttons stand in the order given";
+    }
 }
 
 TEST_F(ToolkitTest, PostedCallsRunAfterTheCurrentEventInOrder) {

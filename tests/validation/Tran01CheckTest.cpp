@@ -239,3 +239,37 @@ TEST(Tran01Check, AForwardTradesBalancesAreTidied) {
 }
 
 } // namespace
+
+namespace {
+
+// The field of the first line, which the panel takes the user to.
+TEST(Tran01Check, TheFirstLineNamesItsField) {
+    struct FieldCase {
+        const char* name;
+        std::function<void(TTran01CheckInput&)> change;
+        TCheckField field;
+    };
+    const FieldCase cases[] = {
+        {"passes", [](TTran01CheckInput&) {}, TCheckField::None},
+        {"dealer code, then more", [](TTran01CheckInput& in) { in.brokerId = "98"; in.dealSeq = ""; },
+         TCheckField::DealerCode},
+        {"date", [](TTran01CheckInput& in) { in.dealDate = "11009"; }, TCheckField::DealDate},
+        {"sequence", [](TTran01CheckInput& in) { in.dealSeq = ""; }, TCheckField::DealSeq},
+        {"bond", [](TTran01CheckInput& in) { in.bondId = " "; }, TCheckField::BondId},
+        {"low rate", [](TTran01CheckInput& in) { in.lowRate = "x"; }, TCheckField::LowRate},
+        {"average rate's decimals", [](TTran01CheckInput& in) { in.averageRate = "1.23456"; },
+         TCheckField::AverageRate},
+        {"face value", [](TTran01CheckInput& in) { in.faceValue = "0"; }, TCheckField::FaceValue},
+        {"count", [](TTran01CheckInput& in) { in.dealCount = "0"; in.amount = "0"; in.faceValue = "0"; },
+         TCheckField::DealCount},
+        {"sell balance", [](TTran01CheckInput& in) { in.sellBalance = "5"; }, TCheckField::SellBalance},
+    };
+    const test::SequenceRows rows({});
+    for (const auto& c : cases) {
+        TTran01CheckInput in = Valid();
+        c.change(in);
+        EXPECT_EQ(CheckTran01Record(in, rows).firstField, c.field) << c.name;
+    }
+}
+
+} // namespace

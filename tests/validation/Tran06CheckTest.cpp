@@ -188,3 +188,34 @@ TEST(Tran06Fields, AGridRowLoadsAsTheFieldsShowIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Tran06Check, TheFirstLineNamesItsField) {
+    struct FieldCase {
+        const char* name;
+        std::function<void(TTran06CheckInput&)> change;
+        TCheckField field;
+    };
+    const FieldCase cases[] = {
+        {"amount", [](TTran06CheckInput& in) { in.amount = "0"; }, TCheckField::Amount},
+        {"count", [](TTran06CheckInput& in) { in.dealCount = "-1"; }, TCheckField::DealCount},
+        {"broker transfer", [](TTran06CheckInput& in) { in.brokerTransferChosen = false; },
+         TCheckField::BrokerTransfer},
+        {"mainland", [](TTran06CheckInput& in) { in.mainlandChosen = false; }, TCheckField::Mainland},
+        {"high rate before mainland",
+         [](TTran06CheckInput& in) {
+             in.highRate = "x";
+             in.mainlandChosen = false;
+         },
+         TCheckField::HighRate},
+    };
+    const test::SequenceRows rows({});
+    for (const auto& c : cases) {
+        TTran06CheckInput in = Valid();
+        c.change(in);
+        EXPECT_EQ(CheckTran06Record(in, rows).firstField, c.field) << c.name;
+    }
+}
+
+} // namespace

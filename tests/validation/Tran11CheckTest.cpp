@@ -137,3 +137,27 @@ TEST(Tran11Fields, ADoubleClickAndAChangeLoadTheRowByTheirOwnRules) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Tran11Check, TheFirstLineNamesItsField) {
+    struct FieldCase {
+        const char* name;
+        std::function<void(TTran11CheckInput&)> change;
+        TCheckField field;
+    };
+    const FieldCase cases[] = {
+        {"passes", [](TTran11CheckInput&) {}, TCheckField::None},
+        {"broker", [](TTran11CheckInput& in) { in.brokerId = "98"; in.rate = "x"; }, TCheckField::DealerCode},
+        {"type", [](TTran11CheckInput& in) { in.dealType = t11None; }, TCheckField::DealType},
+        {"date", [](TTran11CheckInput& in) { in.date = "1101301"; }, TCheckField::DealDate},
+        {"rate", [](TTran11CheckInput& in) { in.rate = "1.23456"; }, TCheckField::Rate},
+    };
+    for (const auto& c : cases) {
+        TTran11CheckInput in = Valid();
+        c.change(in);
+        EXPECT_EQ(CheckTran11Record(in).firstField, c.field) << c.name;
+    }
+}
+
+} // namespace
