@@ -4,7 +4,6 @@
 #include <functional>
 #include <array>
 #include <atomic>
-#include <iterator>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -762,13 +761,40 @@ int Check(const Context& ctx, const std::string& file) {
     // The reading's messages and the checks' are printed together in line
     // order (a line's reading messages before its checks'), so that a later
     // line's warning never comes before an earlier line's error.
-    std::vector<std::pair<std::size_t, std::string>> said;
+    using TSaid = std::vector<std::pair<std::size_t, std::string>>;
+    TSaid said; // the reading's
+    std::vector<TSaid> parts; // the checks', by part, each in line order
+    // Prints the reading's messages merged with the checks' by line, written
+    // in large pieces.
     auto print = [&] {
         std::stable_sort(said.begin(), said.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [line, text] : said) {
-            ctx.err << file << ":" << line << ": " << text << "\n";
+        std::string text;
+        auto put = [&](const std::pair<std::size_t, std::string>& m) {
+            text += file;
+            text += ':';
+            text += std::to_string(m.first);
+            text += ": ";
+            text += m.second;
+            text += '\n';
+            if (text.size() >= kOutputPiece) {
+                ctx.err.write(text.data(), static_cast<std::streamsize>(text.size()));
+                text.clear();
+            }
+        };
+        std::size_t next = 0;
+        for (const TSaid& part : parts) {
+            for (const auto& m : part) {
+                for (; next < said.size() && said[next].first <= m.first; ++next) {
+                    put(said[next]);
+                }
+                put(m);
+            }
         }
+        for (; next < said.size(); ++next) {
+            put(said[next]);
+        }
+        ctx.err.write(text.data(), static_cast<std::streamsize>(text.size()));
     };
     TStoredRecords stored(ctx, file);
     stored.SetRoundTripWarnings(true);
@@ -783,7 +809,7 @@ int Check(const Context& ctx, const std::string& file) {
     const StoredRows rows(stored);
     constexpr int kPartRows = 4096;
     const int lastRecord = static_cast<int>(stored.Records());
-    std::vector<std::vector<std::pair<std::size_t, std::string>>> parts(PartCount(lastRecord, kPartRows));
+    parts.resize(PartCount(lastRecord, kPartRows));
     std::atomic<bool> failed{false};
     CheckInParts(stored.Type(), rows, lastRecord, kPartRows,
                  [&](std::size_t p, TRecordSweep& sweep, int first, int last, const std::function<bool(int)>& goOn) {
@@ -801,9 +827,6 @@ int Check(const Context& ctx, const std::string& file) {
                          }
                      }
                  });
-    for (auto& part : parts) {
-        std::move(part.begin(), part.end(), std::back_inserter(said));
-    }
     print();
     return failed ? kSkipped : status;
 }
