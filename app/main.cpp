@@ -8,6 +8,9 @@ int main(int argc, char** argv) {
     norvalt::TApplication app(argc, argv);
     norvalt::TForm1 form;
     form.Show();
+    // A window before this one that did not end normally left its records
+    // in its journal: the user is asked first whether to put them back.
+    norvalt::Application().Post([&form] { form.OfferRecovery(); });
     // `norvalt FILE` imports the file as soon as the window shows, as the
     // active page's 匯入檔案 would with the file chosen in its dialog.
     std::vector<std::filesystem::path> files;

@@ -569,6 +569,30 @@ void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
 }
 
 
+// One 新增 on the Tran01 panel with its entry synced to the journal, beside
+// the same 新增 in a window keeping no journal; the mean of many.
+void JournalAdd(TForm1& form, const std::function<void(Row)>& report) {
+    constexpr int kAdds = 200;
+    auto adds = [&form](const char* prefix) {
+        form.Tran01.ShowTran01Row(1);
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kAdds; ++i) {
+            form.Tran01.Tran01_DealSeqEdt.SetText(prefix + std::to_string(1000 + i));
+            form.Tran01.Tran01_OKBTN.Click();
+        }
+        return Seconds(t0, Clock::now()) / kAdds;
+    };
+    const int rows = form.DataGrid.RowCount();
+    const double kept = adds("J");
+    form.Journal().SetKeeping(false);
+    const double unkept = adds("K");
+    form.Journal().SetKeeping(true);
+    if (form.DataGrid.RowCount() != rows + 2 * kAdds) {
+        std::fprintf(stderr, "the 新增 went wrong (%d rows)\n", form.DataGrid.RowCount());
+    }
+    report({"journal-add", static_cast<std::size_t>(kAdds), kept, "s", unkept});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -607,6 +631,8 @@ int main(int argc, char** argv) {
     Application().SetDialogs(&dialogs);
     char dirTemplate[] = "/tmp/norvalt-bench-XXXXXX";
     const std::filesystem::path dir = mkdtemp(dirTemplate);
+    // The windows' journals go beside the bench's files, on the same disk.
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
 
     if (onlyCheckAll) {
         const auto file = dir / FileNameOf(TRecordType::Tran01);
@@ -696,6 +722,18 @@ int main(int argc, char** argv) {
         report({prefix + "import", n, import, "s", raw});
         report({prefix + "memory", n, static_cast<double>(after - before) / static_cast<double>(n),
                 "bytes_per_record", std::nullopt});
+        if (type == TRecordType::Tran01 && n * 10 > max) {
+            // The same import in a window that keeps no journal.
+            TForm1 unkept;
+            unkept.Journal().SetKeeping(false);
+            unkept.Show();
+            (void)unkept.Widget()->grab();
+            dialogs.QueueFile(file);
+            const auto j0 = Clock::now();
+            unkept.LoadBtn_Tran01.Click();
+            (void)unkept.Widget()->grab();
+            report({"journal-import", n, import, "s", Seconds(j0, Clock::now())});
+        }
 
         const auto out = dir / "out";
         std::string written;
@@ -754,6 +792,7 @@ int main(int argc, char** argv) {
                 CheckAllRow(form, n, dir / FileNameOf(TRecordType::Tran01), report);
                 SortAndClipboard(form, n, report);
                 UndoAndHeadingSort(form, dialogs, n, report);
+                JournalAdd(form, report);
             }
         });
         if (!fine) {

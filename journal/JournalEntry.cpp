@@ -94,6 +94,15 @@ bool Plausible(std::uint64_t count, std::size_t payloadBytes) {
 
 } // namespace
 
+std::string PathBytes(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path PathOfBytes(std::string_view bytes) {
+    return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
+}
+
 std::string SnapshotBegin(const TFrame& frame, std::int64_t rows) {
     std::string out = Start(TKind::SnapshotBegin);
     AppendFrameFields(out, frame);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -10,6 +11,10 @@
 #include <vector>
 
 namespace norvalt::journal {
+
+// A path as the journal writes it (UTF-8), and back, unchanged on every system.
+std::string PathBytes(const std::filesystem::path& path);
+std::filesystem::path PathOfBytes(std::string_view bytes);
 
 // What a window keeps with its records: the page, the page's own choice
 // (Tran06 or Tran06E), the row its panel writes to and the file the records
