@@ -299,8 +299,10 @@ void RunScript(TForm1& window, ScriptedDialogs& dialogs, const std::function<voi
         grid.SendClipboardRequest(crPaste);
     };
     const std::function<void()> actions[] = {
-        [&] { paste("P3\tx\tC\r\nP1\ty\tA\r\nP2\tz\tB", 1); },
-        [&] { window.SortRecords(2, true); },
+        [&] { paste("P3", 1); },
+        [&] { paste("P1", grid.RowCount() - 1); },
+        [&] { paste("P2", grid.RowCount() - 1); },
+        [&] { window.SortRecords(0, true); },
         [&] { paste("P4\tw\tD", grid.RowCount() - 1); },
         [&] { window.UndoRecords(); },
         [&] { window.RedoRecords(); },
@@ -309,7 +311,8 @@ void RunScript(TForm1& window, ScriptedDialogs& dialogs, const std::function<voi
             window.RadioButton4.SetChecked(true);
             window.PageControl1.ClickTab(1);
         },
-        [&] { paste("E1\tq\r\nE2\tr", 1); },
+        [&] { paste("E1", 1); },
+        [&] { paste("E2", grid.RowCount() - 1); },
         [&] { window.SortRecords(0, false); },
         [&] {
             dialogs.QueueAnswer(mrOk);
@@ -405,6 +408,11 @@ TEST_F(SessionJournalTest, AWindowKilledAtAnyPointLosesNothingReported) {
             ASSERT_EQ(done, actions);
         } else {
             ASSERT_EQ(WTERMSIG(status), SIGKILL);
+            // Each action writes one entry: torn, it is the action's own,
+            // which was never reported done.
+            if (std::string(kill.variable) == "NORVALT_TEAR_AT") {
+                EXPECT_EQ(done, kill.at - 1);
+            }
         }
         ASSERT_LE(done, actions);
         const ScriptState& expected = states[static_cast<std::size_t>(done)];
