@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -265,24 +266,57 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeReadIsSetAsideWithAMessage) {
     }
 }
 
-TEST_F(SessionJournalTest, AFolderThatTakesNoJournalLetsTheWorkGoOn) {
-    // The state folder's place is taken by a file: nothing can be created there.
+TEST_F(SessionJournalTest, AFolderThatTakesNoJournalOrAFullDiskLetsTheWorkGoOn) {
+    // The state folder's place taken by a file: nothing can be created there.
     const std::filesystem::path blocked = files.Write("not-a-folder", "x");
-    UseStateFolder(blocked);
-    form = NewWindow();
-    Paste("A\tB\tC", 1);
-    Settle();
-    Paste("D\tE\tF", 2);
-    Settle();
-    ASSERT_EQ(Messages().size(), 1u) << "told once";
-    EXPECT_NE(Messages()[0].find(u8"無法寫入作業記錄"_b5), std::string::npos);
-    EXPECT_EQ(Grid().Cells(0, 2), "D");
-    form->UndoRecords();
-    EXPECT_EQ(Grid().Cells(0, 2), "");
-    form->RedoRecords();
-    EXPECT_EQ(Grid().Cells(0, 2), "D");
-    Settle();
-    EXPECT_EQ(Messages().size(), 1u);
+    // A small file system filled up, where one can be mounted.
+    const std::filesystem::path small = files.Path("full");
+    std::filesystem::create_directory(small);
+    const std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + small.string() + "' 2>/dev/null";
+    bool mounted = std::system(mount.c_str()) == 0;
+    if (mounted) {
+        std::ofstream filler(small / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler; ++i) {
+            filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+    }
+    struct Case {
+        const char* name;
+        std::filesystem::path folder;
+        bool usable;
+    };
+    const Case cases[] = {{"a file in the folder's place", blocked, true}, {"a full disk", small, mounted}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.usable) {
+            std::printf("skipped: %s (no small file system can be mounted here)\n", c.name);
+            continue;
+        }
+        UseStateFolder(c.folder);
+        form = NewWindow();
+        dialogs.ClearShown();
+        Paste("A\tB\tC", 1);
+        Settle();
+        Paste(std::string(8000, 'D'), 2);
+        Settle();
+        Paste("E", 3);
+        Settle();
+        ASSERT_EQ(Messages().size(), 1u) << "told once";
+        EXPECT_NE(Messages()[0].find(u8"無法寫入作業記錄"_b5), std::string::npos);
+        EXPECT_EQ(Grid().Cells(0, 3), "E");
+        form->UndoRecords();
+        EXPECT_EQ(Grid().Cells(0, 3), "");
+        form->RedoRecords();
+        EXPECT_EQ(Grid().Cells(0, 3), "E");
+        Settle();
+        EXPECT_EQ(Messages().size(), 1u);
+        form.reset();
+    }
+    if (mounted) {
+        const std::string unmount = "umount '" + small.string() + "'";
+        EXPECT_EQ(std::system(unmount.c_str()), 0);
+    }
 }
 
 #ifndef _WIN32
