@@ -61,7 +61,7 @@ private:
 // Puts the names in a folder on disk (a new file's name, a rename).
 std::error_code SyncFolder(const std::filesystem::path& folder);
 // Gives `from` the name `to`, replacing a file of that name in one step.
-std::error_code ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+std::error_code MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
 // The running program's process number.
 unsigned long ProcessId();
 

@@ -123,7 +123,7 @@ std::error_code SyncFolder(const std::filesystem::path& folder) {
     return result;
 }
 
-std::error_code ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::error_code MoveOver(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code{} : Errno();
 }
 

@@ -171,12 +171,12 @@ bool TJournalWriter::Commit() {
         // step, so that a crash leaves the old journal or the new one.
         const std::filesystem::path temp = Path().string() + ".new";
         fresh_->Close();
-        if ((error = ReplaceFile(temp, Path()))) {
+        file_.Close(); // Windows replaces no file that is open
+        if ((error = MoveOver(temp, Path()))) {
             std::filesystem::remove(temp, error);
             Fail(error ? error : std::make_error_code(std::errc::io_error));
             return false;
         }
-        file_.Close();
         startingFresh_ = false;
         fresh_.reset();
         named_ = false;
