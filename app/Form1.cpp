@@ -437,6 +437,7 @@ void TForm1::ImportFrame(int buttonPage, const std::optional<std::filesystem::pa
     // However the import ends (read, refused, cancelled after the grid was
     // emptied), the journal follows the grid.
     lastRead_.reset();
+    importReplaced_ = false;
     struct JournalAfter {
         TForm1& form;
         ~JournalAfter() { form.JournalImport(); }
@@ -451,6 +452,7 @@ void TForm1::ImportFrame(int buttonPage, const std::optional<std::filesystem::pa
         }
         history_.BeginReplace();
         replaced = true;
+        importReplaced_ = true;
     }
     const auto file = given ? given : dialogs.OpenFile();
     if (!file) {
@@ -463,6 +465,7 @@ void TForm1::ImportFrame(int buttonPage, const std::optional<std::filesystem::pa
         ClearFirstRow();
     } else {
         history_.BeginReplace();
+        importReplaced_ = true;
     }
     struct Importing {
         TForm1& form;
@@ -924,7 +927,9 @@ void TForm1::JournalImport() {
         journal_->FileRead(*lastRead_);
         lastRead_.reset();
     } else {
-        journal_->Settle();
+        // A box during the import may have let the grid be written before
+        // the import ended: written again as it ended.
+        journal_->Settle(importReplaced_);
     }
 }
 

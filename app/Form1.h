@@ -207,6 +207,7 @@ private:
     std::unique_ptr<TSessionJournal> journal_;
     // The file the last import read, for the journal.
     std::optional<journal::TFileReference> lastRead_;
+    bool importReplaced_ = false; // the import emptied the grid
     journal::TFrame JournalFrame() const;
     // The journal's side of an import, once it has ended in any way.
     void JournalImport();

@@ -3,6 +3,7 @@
 #include "grid/RoseColoredGrid.h"
 #include "journal/RowText.h"
 #include "media/RecordLayout.h"
+#include "toolkit/Application.h"
 
 namespace norvalt {
 
@@ -27,6 +28,15 @@ void TSessionJournal::Changed(const TRecordChange& change) {
         if (change.filled) {
             WriteSnapshot();
             Commit();
+        } else {
+            // The window settles the journal where it knows the grid is
+            // filled (an import, a page switch); any other replacement is
+            // written once the event that made it has ended.
+            Application().Post([this, alive = std::weak_ptr<bool>(alive_)] {
+                if (!alive.expired()) {
+                    Settle();
+                }
+            });
         }
         return;
     }
@@ -57,8 +67,8 @@ void TSessionJournal::FileRead(const journal::TFileReference& file) {
     writer_.SetBaseBytes(std::max<std::size_t>(writer_.Bytes(), static_cast<std::size_t>(file.size)));
 }
 
-void TSessionJournal::Settle() {
-    if (!wholePending_ || !keeping_) {
+void TSessionJournal::Settle(bool again) {
+    if (!(wholePending_ || again) || !keeping_) {
         return;
     }
     wholePending_ = false;

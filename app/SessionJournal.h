@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/RecordHistory.h"
@@ -29,8 +30,9 @@ public:
     // A file's records were read into the grid.
     void FileRead(const journal::TFileReference& file);
     // The grid's records were replaced and are complete now: a replacement
-    // announced before is written.
-    void Settle();
+    // announced before is written (with `again`, also when it was written
+    // before it was complete).
+    void Settle(bool again = false);
     // The records were exported: the journal starts fresh with them.
     void Exported();
     // The window's records were put back from another journal: this one
@@ -59,6 +61,8 @@ private:
     bool based_ = false; // the journal holds a whole grid to apply changes to
     bool told_ = false;
     bool keeping_ = true;
+    // Lets a posted call know that the journal is still there.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace norvalt
