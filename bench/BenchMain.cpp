@@ -570,9 +570,15 @@ void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
 
 
 // One 新增 on the Tran01 panel with its entry synced to the journal, beside
-// the same 新增 in a window keeping no journal; the mean of many.
-void JournalAdd(TForm1& form, const std::function<void(Row)>& report) {
+// the same 新增 in a window keeping no journal; the mean of many, in a window
+// holding the example file's records (a 新增 seeks its 成交序號 among all
+// records, which would hide the journal's part at a million).
+void JournalAdd(ScriptedDialogs& dialogs, const std::function<void(Row)>& report) {
     constexpr int kAdds = 200;
+    TForm1 form;
+    form.Show();
+    dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+    form.LoadBtn_Tran01.Click();
     auto adds = [&form](const char* prefix) {
         form.Tran01.ShowTran01Row(1);
         const auto t0 = Clock::now();
@@ -586,7 +592,6 @@ void JournalAdd(TForm1& form, const std::function<void(Row)>& report) {
     const double kept = adds("J");
     form.Journal().SetKeeping(false);
     const double unkept = adds("K");
-    form.Journal().SetKeeping(true);
     if (form.DataGrid.RowCount() != rows + 2 * kAdds) {
         std::fprintf(stderr, "the 新增 went wrong (%d rows)\n", form.DataGrid.RowCount());
     }
@@ -603,6 +608,7 @@ int main(int argc, char** argv) {
     bool json = false;
     std::size_t max = 1000000;
     bool onlyCheckAll = false;
+    bool onlyJournal = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
@@ -612,8 +618,12 @@ int main(int argc, char** argv) {
                    std::strcmp(argv[i + 1], "checkall") == 0) {
             onlyCheckAll = true;
             ++i;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc &&
+                   std::strcmp(argv[i + 1], "journal") == 0) {
+            onlyJournal = true;
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: norvalt-bench [--json] [--max N] [--only checkall]\n");
+            std::fprintf(stderr, "usage: norvalt-bench [--json] [--max N] [--only checkall|journal]\n");
             return 2;
         }
     }
@@ -650,6 +660,37 @@ int main(int argc, char** argv) {
             return 1;
         }
         CheckAllRow(form, max, file, report);
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
+
+    if (onlyJournal) {
+        const auto file = dir / FileNameOf(TRecordType::Tran01);
+        if (WriteBytesAtomically(file, MakeFile(max))) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+        // The import with its journal and without, best of three each, in turns.
+        double kept = 1e100, unkept = 1e100;
+        for (int run = 0; run < 3; ++run) {
+            for (const bool keeping : {true, false}) {
+                TForm1 form;
+                form.Journal().SetKeeping(keeping);
+                form.Show();
+                (void)form.Widget()->grab();
+                dialogs.QueueFile(file);
+                const auto t0 = Clock::now();
+                form.LoadBtn_Tran01.Click();
+                (void)form.Widget()->grab();
+                (keeping ? kept : unkept) = std::min(keeping ? kept : unkept, Seconds(t0, Clock::now()));
+                if (form.DataGrid.RowCount() != static_cast<int>(max) + 2) {
+                    std::fprintf(stderr, "import of %zu records went wrong\n", max);
+                    return 1;
+                }
+            }
+        }
+        report({"journal-import", max, kept, "s", unkept});
+        JournalAdd(dialogs, report);
         std::filesystem::remove_all(dir);
         return 0;
     }
@@ -792,7 +833,7 @@ int main(int argc, char** argv) {
                 CheckAllRow(form, n, dir / FileNameOf(TRecordType::Tran01), report);
                 SortAndClipboard(form, n, report);
                 UndoAndHeadingSort(form, dialogs, n, report);
-                JournalAdd(form, report);
+                JournalAdd(dialogs, report);
             }
         });
         if (!fine) {
