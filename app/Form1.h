@@ -6,6 +6,7 @@
 
 #include "app/PageFrame.h"
 #include "app/RecordHistory.h"
+#include "app/SessionJournal.h"
 #include "app/StatusBar.h"
 #include "entry/EntryHost.h"
 #include "entry/Tran01Panel.h"
@@ -119,6 +120,13 @@ public:
     void UndoRecords();
     void RedoRecords();
     TRecordHistory& History() { return history_; }
+    // The journal that keeps the records through a crash.
+    TSessionJournal& Journal() { return *journal_; }
+    // At start: when a window before this one did not end normally, asks
+    // whether to put its records back ("上次的作業沒有正常結束…") and does so.
+    void OfferRecovery();
+    // A file the journal names, read again: false when it is gone or changed.
+    bool ReadJournalledFile(const journal::TFileReference& file, std::vector<std::string>& rows);
     // A click on a column heading: the records sorted by that column,
     // ascending, or descending when they are sorted ascending by it already.
     void DataGridHeadingClick(int col);
@@ -223,6 +231,19 @@ private:
     TGridFrame Frame() const;
     void SetFrame(const TGridFrame& frame);
     TRecordHistory history_;
+    std::unique_ptr<TSessionJournal> journal_;
+    // The file the last import read, for the journal.
+    std::optional<journal::TFileReference> lastRead_;
+    bool importReplaced_ = false; // the import emptied the grid
+    journal::TFrame JournalFrame() const;
+    // The journal's side of an import, once it has ended in any way.
+    void JournalImport();
+    // Puts a journal's records into the window.
+    void Restore(const journal::TImage& image);
+    // Tells the user, once, that the work is not being kept.
+    void TellWorkNotKept(const std::filesystem::path& where, std::error_code error);
+    // Shows a page's column set, without the page-switch question.
+    void ShowPage(int page);
     int sortKey_ = -1; // column * 2, plus 1 for descending; -1 when unsorted
     bool importing_ = false;
     bool roundTripCheck_ = true;

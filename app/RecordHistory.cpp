@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/RoseColoredGrid.h"
+#include "journal/RowText.h"
 #include "media/RecordLayout.h"
 
 namespace norvalt {
@@ -14,28 +15,6 @@ constexpr std::size_t kMaxSteps = 10000;
 // Whole grids (imports and page switches) kept: each holds every text the
 // grid had, so that a session of large imports does not keep them all.
 constexpr std::size_t kMaxWholeGrids = 4;
-
-void AppendLength(std::string& out, std::size_t n) {
-    while (n >= 0x80) {
-        out.push_back(static_cast<char>((n & 0x7F) | 0x80));
-        n >>= 7;
-    }
-    out.push_back(static_cast<char>(n));
-}
-
-std::size_t ReadLength(const std::string& in, std::size_t& at) {
-    std::size_t n = 0;
-    int shift = 0;
-    while (at < in.size()) {
-        const auto byte = static_cast<unsigned char>(in[at++]);
-        n |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if (!(byte & 0x80)) {
-            break;
-        }
-        shift += 7;
-    }
-    return n;
-}
 
 std::size_t StringBytes(const std::string& s) {
     // The object, and its heap block when the text does not fit inside it.
@@ -82,32 +61,12 @@ TRecordHistory::~TRecordHistory() = default;
 std::string TRecordHistory::RowText(int row) const {
     std::string_view cells[kMaxColumns];
     const std::size_t count = grid_.RowCellViews(row, cells);
-    std::size_t used = count;
-    while (used > 0 && cells[used - 1].empty()) {
-        --used;
-    }
-    std::size_t bytes = 0;
-    for (std::size_t c = 0; c < used; ++c) {
-        bytes += cells[c].size() + 1;
-    }
-    std::string text;
-    text.reserve(bytes + used);
-    for (std::size_t c = 0; c < used; ++c) {
-        AppendLength(text, cells[c].size());
-        text.append(cells[c]);
-    }
-    return text;
+    return norvalt::RowText(std::span<const std::string_view>(cells, count));
 }
 
 void TRecordHistory::SetRowText(int row, const std::string& text) {
     std::string_view cells[kMaxColumns];
-    std::size_t count = 0;
-    std::size_t at = 0;
-    while (at < text.size() && count < kMaxColumns) {
-        const std::size_t n = std::min(ReadLength(text, at), text.size() - at);
-        cells[count++] = std::string_view(text).substr(at, n);
-        at += n;
-    }
+    const std::size_t count = SplitRowText(text, cells, kMaxColumns);
     grid_.SetRowCells(row, std::span<const std::string_view>(cells, count));
 }
 
@@ -255,6 +214,7 @@ void TRecordHistory::Push(std::unique_ptr<Step> step) {
     const bool sort = step->kind == Step::Kind::Sort;
     steps_.push_back(std::move(step));
     ++position_;
+    Announce(*steps_.back(), TAnnounce::New);
     auto dropOldest = [this] {
         steps_.erase(steps_.begin());
         --position_;
@@ -282,6 +242,35 @@ void TRecordHistory::Push(std::unique_ptr<Step> step) {
     }
 }
 
+void TRecordHistory::Announce(const Step& step, TAnnounce what, std::span<const int> order) {
+    if (!OnChange) {
+        return;
+    }
+    const bool undo = what == TAnnounce::Undone;
+    TRecordChange change;
+    switch (step.kind) {
+    case Step::Kind::Rows:
+        change.kind = TRecordChange::Kind::Rows;
+        for (const Step::Hunk& hunk : step.hunks) {
+            change.hunks.push_back({hunk.at, static_cast<std::int64_t>(undo ? hunk.after.size() : hunk.before.size()),
+                                    undo ? hunk.before : hunk.after});
+        }
+        break;
+    case Step::Kind::Sort:
+        change.kind = TRecordChange::Kind::Order;
+        change.from = step.from;
+        change.order = order.empty() ? std::span<const int>(step.order) : order;
+        break;
+    case Step::Kind::Replace:
+        change.kind = TRecordChange::Kind::Whole;
+        // Announced when made, the grid is left empty for what comes; undone
+        // or redone, it holds the records again.
+        change.filled = what != TAnnounce::New;
+        break;
+    }
+    OnChange(change);
+}
+
 void TRecordHistory::Apply(Step& step, bool undo) {
     switch (step.kind) {
     case Step::Kind::Rows:
@@ -290,6 +279,7 @@ void TRecordHistory::Apply(Step& step, bool undo) {
             undo ? ReplaceRows(it->at, it->after.size(), it->before)
                  : ReplaceRows(it->at, it->before.size(), it->after);
         }
+        Announce(step, undo ? TAnnounce::Undone : TAnnounce::Redone);
         if (OnRowsMoved) {
             // Rows after a hunk that grew or shrank move by the difference.
             // Where rows are only put in (a 刪除 undone), the row at that
@@ -314,6 +304,7 @@ void TRecordHistory::Apply(Step& step, bool undo) {
                 inverse[static_cast<std::size_t>(step.order[i] - step.from)] = step.from + static_cast<int>(i);
             }
             grid_.PermuteRows(step.from, inverse);
+            Announce(step, TAnnounce::Undone, inverse);
             if (OnRowsMoved) {
                 OnRowsMoved([&step](int row) {
                     const int i = row - step.from;
@@ -323,6 +314,7 @@ void TRecordHistory::Apply(Step& step, bool undo) {
             }
         } else {
             grid_.PermuteRows(step.from, step.order);
+            Announce(step, TAnnounce::Redone);
             if (OnRowsMoved) {
                 OnRowsMoved([&step](int row) {
                     for (std::size_t i = 0; i < step.order.size(); ++i) {
@@ -340,6 +332,7 @@ void TRecordHistory::Apply(Step& step, bool undo) {
         grid_.ExchangeTexts(*step.store);
         setFrame_(step.frame);
         step.frame = std::move(current);
+        Announce(step, undo ? TAnnounce::Undone : TAnnounce::Redone);
         break;
     }
     }

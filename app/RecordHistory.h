@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "journal/JournalEntry.h"
 #include "toolkit/CellStore.h"
 
 namespace norvalt {
@@ -21,6 +22,22 @@ struct TGridFrame {
     int rowHeight = 0;
     int page = 0;
     int variant = 0; // the page's own choice (Tran06 or Tran06E)
+};
+
+// A change of the records as it was made to the grid: by a step, its undo or
+// its redo. Whoever keeps a copy of the records follows them through it
+// without knowing which kind of step made it.
+struct TRecordChange {
+    enum class Kind { Rows, Order, Whole };
+    Kind kind = Kind::Rows;
+    // Rows: in row order, positions as the rows stood before the change.
+    std::vector<journal::THunkView> hunks;
+    // Order: row from + i now holds what stood at order[i].
+    int from = 0;
+    std::span<const int> order;
+    // Whole: false when the grid's new records are still to come (an import
+    // or a page switch fills the grid after announcing it).
+    bool filled = true;
 };
 
 // The record grid's undo and redo history. Each step holds only what it
@@ -83,6 +100,8 @@ public:
     // stood at row stands now. The window lets the rows it names (the row a
     // panel writes to) follow their records, as they follow a sort.
     std::function<void(const std::function<int(int)>& where)> OnRowsMoved;
+    // Every change the history records, undoes or redoes, once it is made.
+    std::function<void(const TRecordChange& change)> OnChange;
 
     struct Step;
 
@@ -90,6 +109,10 @@ private:
     struct Pending;
     void Push(std::unique_ptr<Step> step);
     void Apply(Step& step, bool undo);
+    // Tells OnChange of a step just made (new), undone or redone; order is
+    // the order an undone sort was put back with.
+    enum class TAnnounce { New, Undone, Redone };
+    void Announce(const Step& step, TAnnounce what, std::span<const int> order = {});
     std::string RowText(int row) const;
     void SetRowText(int row, const std::string& text);
     void ReplaceRows(int at, std::size_t count, std::span<const std::string> rows);

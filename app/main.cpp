@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     // screen offers; the pages scroll to what it cannot show.
     form.FitInto(form.WorkArea());
     form.Show();
+    // A window before this one that did not end normally left its records
+    // in its journal: the user is asked first whether to put them back.
+    norvalt::Application().Post([&form] { form.OfferRecovery(); });
     // `norvalt FILE` imports the file as soon as the window shows, as the
     // active page's 匯入檔案 would with the file chosen in its dialog.
     std::vector<std::filesystem::path> files;

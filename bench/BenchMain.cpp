@@ -2,13 +2,14 @@
 // files, each figure beside a baseline measured in the same run on the same
 // data.
 //
-//   norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint]
+//   norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint|journal]
 //
 // --only runs a few rows alone, with --max records (1,000,000 unless given):
 // checkall (the checkall and check rows), files (the parse, convert, import,
 // memory and export rows of a Tran01, a Tran06 and a Tran11 file), copy (copy
 // and paste), tran06 (the parse and convert rows of a Tran01 and a Tran06
-// file) or paint (paint and paint-gradient at each size up to --max).
+// file), paint (paint and paint-gradient at each size up to --max) or journal
+// (journal-import at --max records and journal-add).
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
 // fields into strings), convert (norvalt-media convert of the file to CSV;
@@ -623,6 +624,36 @@ void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
     }
 }
 
+
+// One 新增 on the Tran01 panel with its entry synced to the journal, beside
+// the same 新增 in a window keeping no journal; the mean of many, in a window
+// holding the example file's records (a 新增 seeks its 成交序號 among all
+// records, which would hide the journal's part at a million).
+void JournalAdd(ScriptedDialogs& dialogs, const std::function<void(Row)>& report) {
+    constexpr int kAdds = 200;
+    TForm1 form;
+    form.Show();
+    dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+    form.LoadBtn_Tran01.Click();
+    auto adds = [&form](const char* prefix) {
+        form.Tran01.ShowTran01Row(1);
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kAdds; ++i) {
+            form.Tran01.Tran01_DealSeqEdt.SetText(prefix + std::to_string(1000 + i));
+            form.Tran01.Tran01_OKBTN.Click();
+        }
+        return Seconds(t0, Clock::now()) / kAdds;
+    };
+    const int rows = form.DataGrid.RowCount();
+    const double kept = adds("J");
+    form.Journal().SetKeeping(false);
+    const double unkept = adds("K");
+    if (form.DataGrid.RowCount() != rows + 2 * kAdds) {
+        std::fprintf(stderr, "the 新增 went wrong (%d rows)\n", form.DataGrid.RowCount());
+    }
+    report({"journal-add", static_cast<std::size_t>(kAdds), kept, "s", unkept});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -633,7 +664,7 @@ int main(int argc, char** argv) {
     bool json = false;
     std::size_t max = 1000000;
     std::string only;
-    const char* const usage = "usage: norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint]\n";
+    const char* const usage = "usage: norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint|journal]\n";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
@@ -641,7 +672,7 @@ int main(int argc, char** argv) {
             max = std::stoul(argv[++i]);
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
-            if (only != "checkall" && only != "files" && only != "copy" && only != "tran06" && only != "paint") {
+            if (only != "checkall" && only != "files" && only != "copy" && only != "tran06" && only != "paint" && only != "journal") {
                 std::fprintf(stderr, "%s", usage);
                 return 2;
             }
@@ -664,6 +695,8 @@ int main(int argc, char** argv) {
     Application().SetDialogs(&dialogs);
     char dirTemplate[] = "/tmp/norvalt-bench-XXXXXX";
     const std::filesystem::path dir = mkdtemp(dirTemplate);
+    // The windows' journals go beside the bench's files, on the same disk.
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
 
     if (only == "checkall" || only == "copy") {
         const auto file = dir / FileNameOf(TRecordType::Tran01);
@@ -685,6 +718,37 @@ int main(int argc, char** argv) {
         } else {
             ClipboardRows(form, max, report);
         }
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
+
+    if (only == "journal") {
+        const auto file = dir / FileNameOf(TRecordType::Tran01);
+        if (WriteBytesAtomically(file, MakeFile(max))) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+        // The import with its journal and without, best of three each, in turns.
+        double kept = 1e100, unkept = 1e100;
+        for (int run = 0; run < 3; ++run) {
+            for (const bool keeping : {true, false}) {
+                TForm1 form;
+                form.Journal().SetKeeping(keeping);
+                form.Show();
+                (void)form.Widget()->grab();
+                dialogs.QueueFile(file);
+                const auto t0 = Clock::now();
+                form.LoadBtn_Tran01.Click();
+                (void)form.Widget()->grab();
+                (keeping ? kept : unkept) = std::min(keeping ? kept : unkept, Seconds(t0, Clock::now()));
+                if (form.DataGrid.RowCount() != static_cast<int>(max) + 2) {
+                    std::fprintf(stderr, "import of %zu records went wrong\n", max);
+                    return 1;
+                }
+            }
+        }
+        report({"journal-import", max, kept, "s", unkept});
+        JournalAdd(dialogs, report);
         std::filesystem::remove_all(dir);
         return 0;
     }
@@ -770,6 +834,18 @@ int main(int argc, char** argv) {
         report({prefix + "import", n, import, "s", rawSlicing});
         report({prefix + "memory", n, static_cast<double>(after - before) / static_cast<double>(n),
                 "bytes_per_record", std::nullopt});
+        if (type == TRecordType::Tran01 && n * 10 > max) {
+            // The same import in a window that keeps no journal.
+            TForm1 unkept;
+            unkept.Journal().SetKeeping(false);
+            unkept.Show();
+            (void)unkept.Widget()->grab();
+            dialogs.QueueFile(file);
+            const auto j0 = Clock::now();
+            unkept.LoadBtn_Tran01.Click();
+            (void)unkept.Widget()->grab();
+            report({"journal-import", n, import, "s", Seconds(j0, Clock::now())});
+        }
 
         if (what == TMeasure::All) {
             const auto out = dir / "out";
@@ -866,6 +942,7 @@ int main(int argc, char** argv) {
                 SortRows(form, n, report);
                 ClipboardRows(form, n, report);
                 UndoAndHeadingSort(form, dialogs, n, report);
+                JournalAdd(dialogs, report);
             }
         });
         if (!fine) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds the layers without a window (text, media, validation, tools)
+# Cross-builds the layers without a window (text, media, journal, validation, tools)
 # and their tests for 64-bit Windows with Debian's mingw-w64, then runs the
 # tests under wine: scripts/windows-test.sh [BUILD_DIR] (default build-windows/).
 # Installs what is missing from Debian's packages. Any failure fails the run.

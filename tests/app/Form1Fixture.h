@@ -8,6 +8,10 @@
 
 #include "UiDriver.h"
 #include "app/Form1.h"
+#include "journal/JournalFormat.h"
+#include "journal/JournalWriter.h"
+#include "journal/RowText.h"
+#include "media/RecordLayout.h"
 #include "text/Literal.h"
 #include "toolkit/Application.h"
 #include "toolkit/ScriptedDialogs.h"
@@ -15,6 +19,16 @@
 namespace norvalt::test {
 
 using namespace norvalt::literals;
+
+// The grid's record rows as the journal keeps them.
+inline std::vector<std::string> RecordRows(TRoseColoredGrid& grid) {
+    std::vector<std::string> rows;
+    std::string_view cells[kMaxColumns];
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        rows.push_back(RowText(std::span<const std::string_view>(cells, grid.RowCellViews(r, cells))));
+    }
+    return rows;
+}
 
 // A real main window on the offscreen platform with scripted dialogs.
 class Form1Test : public testing::Test {
@@ -75,6 +89,25 @@ protected:
     void DoubleClickCell(int col, int row) {
         const TRect cell = Grid().CellRect(col, row);
         DoubleClick(InputWidget(Grid()), cell.Left + 5, cell.Top + 5);
+    }
+    // What a window's journal gives back, read as the next start would.
+    static journal::TReplay ReplayJournalOf(TForm1& window) {
+        std::string bytes;
+        const journal::TScan scan = journal::ReadWholeFile(window.Journal().Writer().Path(), bytes)
+                                        ? journal::Scan(bytes)
+                                        : journal::TScan{journal::TScanState::Damaged, {}, 0};
+        return journal::Replay(scan.payloads, [&window](const journal::TFileReference& f, std::vector<std::string>& r) {
+            return window.ReadJournalledFile(f, r);
+        });
+    }
+    // The journal, replayed, gives exactly the grid's records and the page.
+    void ExpectJournalHoldsGrid(const std::string& what) {
+        SCOPED_TRACE("journal after " + what);
+        const journal::TReplay replay = ReplayJournalOf(*form);
+        ASSERT_TRUE(replay.image);
+        const std::vector<std::string> rows(replay.image->rows.begin() + 1, replay.image->rows.end());
+        EXPECT_EQ(rows, RecordRows(Grid()));
+        EXPECT_EQ(replay.image->frame.page, form->FPrevPageIndex);
     }
     std::vector<std::string> Questions() const { return dialogs.Texts(ScriptedDialogs::Kind::MessageBox); }
     // A file of the record type's name (tran01 unless given) in a folder of

@@ -66,15 +66,20 @@ protected:
             return d;
         };
         const int editRow = form->FEditRow;
+        // The journal follows every step, undo and redo too.
+        ExpectJournalHoldsGrid("the change");
         Undo();
         EXPECT_EQ(Texts(), before) << diff(Texts(), before);
         EXPECT_EQ(form->FEditRow, editRow);
+        ExpectJournalHoldsGrid("undo");
         RedoShiftZ();
         EXPECT_EQ(Texts(), after);
+        ExpectJournalHoldsGrid("redo");
         Undo();
         EXPECT_EQ(Texts(), before);
         Redo();
         EXPECT_EQ(Texts(), after);
+        ExpectJournalHoldsGrid("undo and redo");
     }
     void ImportExample(const std::string& name, TButton& button) {
         dialogs.QueueFile(kExamples / name);
@@ -232,6 +237,7 @@ TEST_F(HistoryTest, UndoingAnImportOrAPageSwitchBringsBackRecordsColumnSetAndPag
     dialogs.QueueAnswer(mrOk);
     ClickTab(2);
     ASSERT_EQ(Grid().ColCount(), 7);
+    ExpectJournalHoldsGrid("a page switch");
     Undo();
     EXPECT_EQ(form->PageControl1.ActivePageIndex(), 0);
     EXPECT_EQ(form->FPrevPageIndex, 0);
@@ -250,8 +256,10 @@ TEST_F(HistoryTest, UndoingAnImportOrAPageSwitchBringsBackRecordsColumnSetAndPag
     dialogs.QueueFile(std::nullopt);
     form->LoadBtn_Tran01.Click();
     EXPECT_EQ(Grid().RowCount(), 2);
+    ExpectJournalHoldsGrid("an import cancelled in its dialog");
     Undo();
     EXPECT_EQ(Texts(), records);
+    ExpectJournalHoldsGrid("an import undone");
 
     // A wrong name.
     dialogs.QueueAnswer(mrOk);
@@ -268,6 +276,7 @@ TEST_F(HistoryTest, UndoingAnImportOrAPageSwitchBringsBackRecordsColumnSetAndPag
     ASSERT_EQ(form->PageControl1.ActivePageIndex(), 1);
     const GridTexts tran06 = Texts();
     EXPECT_TRUE(form->RadioButton4.Checked());
+    ExpectJournalHoldsGrid("an import that switched the page");
     Undo();
     EXPECT_EQ(form->PageControl1.ActivePageIndex(), 0);
     EXPECT_EQ(Texts(), records);
@@ -276,6 +285,7 @@ TEST_F(HistoryTest, UndoingAnImportOrAPageSwitchBringsBackRecordsColumnSetAndPag
     EXPECT_EQ(form->PageControl1.ActivePageIndex(), 1);
     EXPECT_EQ(Texts(), tran06);
     EXPECT_TRUE(form->RadioButton4.Checked());
+    ExpectJournalHoldsGrid("an import redone");
 }
 
 TEST_F(HistoryTest, TheCloseQuestionFollowsTheHistory) {

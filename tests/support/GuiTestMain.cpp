@@ -3,12 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <chrono>
 
 #include "toolkit/Application.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The windows' journals go into a folder of the run's own (in memory
+    // where the system has such a folder), never into the user's.
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path state =
+        (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
+        ("norvalt-test-state-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     norvalt::TApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(state, ignored);
+    return result;
 }

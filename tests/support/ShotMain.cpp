@@ -1,7 +1,7 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
 //   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|
-//    roundtrip|inplace-editor|find|checkall|export-refused|close] [screen|WxH]
+//    roundtrip|inplace-editor|find|checkall|export-refused|close|recovery] [screen|WxH]
 //   close: examples/tran01 imported and a record deleted, then the window
 //   closed: the window with the close question (the program's own box) over it.
 //   screen, WxH: the window fitted into the display's work area, or into one
@@ -16,14 +16,19 @@
 //   "a10" with the case ignored;
 //   checkall: examples/tran01 imported with three records spoiled, 全部檢查
 //   run: the window with the check's window drawn over its lower right part;
+//   recovery: a window with examples/tran01 imported and a record pasted ends
+//   as a crash ends it; the next window's question about its records (the
+//   program's own box) over that window, which shows what Yes puts back.
 //   roundtrip: examples/tran01 with a few fields changed so that the export
 //   would not write them back, imported; the picture is the window with the
 //   program's own (Qt) box about it in the middle;
 //   export-refused: examples/tran01 imported, fields of twelve records spoiled
 //   so that they would not come back, and exported: the window with the
 //   refusing box in the middle.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
@@ -128,7 +133,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
                              "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip|"
-                             "inplace-editor|find|checkall|export-refused|close] [screen|WxH]\n");
+                             "inplace-editor|find|checkall|export-refused|close|recovery] [screen|WxH]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -146,6 +151,56 @@ int main(int argc, char** argv) {
     if (scenario == "inplace-editor") {
         if (!test::EditorGallery().save(QString::fromStdString(out))) {
             std::fprintf(stderr, "cannot write %s\n", out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (scenario == "recovery") {
+        test::TempFolder state;
+        setenv("XDG_STATE_HOME", state.Dir().c_str(), 1);
+        {
+            TForm1 crashed;
+            test::ShowActive(crashed);
+            test::Settle();
+            dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+            crashed.LoadBtn_Tran01.Click();
+            Application().SetClipboardText("9901");
+            const int last = crashed.DataGrid.RowCount() - 1;
+            crashed.DataGrid.SetSelection({2, last, 2, last});
+            crashed.DataGrid.SendClipboardRequest(crPaste);
+            crashed.Journal().Abandon();
+        }
+        TForm1 next;
+        test::ShowActive(next);
+        test::Settle();
+        QtDialogs real;
+        Application().SetDialogs(&real);
+        bool saved = false;
+        QImage box;
+        QTimer::singleShot(500, [&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (question == nullptr) {
+                return;
+            }
+            box = test::Grab(question);
+            question->button(QMessageBox::Yes)->click();
+        });
+        next.OfferRecovery();
+        Application().SetDialogs(&dialogs);
+        test::Settle();
+        if (!box.isNull()) {
+            // The restored window, the question over its middle.
+            QImage image = test::Grab(next.Widget());
+            QPainter painter(&image);
+            const QPoint corner((image.width() - box.width()) / 2, (image.height() - box.height()) / 2);
+            painter.drawImage(corner, box);
+            painter.setPen(Qt::black);
+            painter.drawRect(QRect(corner, box.size()).adjusted(-1, -1, 0, 0));
+            painter.end();
+            saved = image.save(QString::fromStdString(out));
+        }
+        if (!saved) {
+            std::fprintf(stderr, "cannot write %s, or the question did not show\n", out.c_str());
             return 1;
         }
         return 0;
