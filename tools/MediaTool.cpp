@@ -16,7 +16,7 @@
 #include "media/RoundTrip.h"
 #include "text/Cp950.h"
 #include "text/Exception.h"
-#include "tools/Csv.h"
+#include "sheets/Csv.h"
 #include "validation/RecordSweep.h"
 
 namespace norvalt {

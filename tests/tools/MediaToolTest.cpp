@@ -13,7 +13,7 @@
 #include "TestFiles.h"
 #include "media/RecordLayout.h"
 #include "text/Cp950.h"
-#include "tools/Csv.h"
+#include "sheets/Csv.h"
 #include "tools/MediaTool.h"
 
 using namespace norvalt;
@@ -430,16 +430,5 @@ TEST_F(MediaToolTest, ConvertingIntoAFolderThatTakesNoNewFileWritesTheFileInPlac
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
 }
 #endif
-
-TEST(Csv, QuotesOnlyWhatNeedsIt) {
-    EXPECT_EQ(CsvRecord({"a", "b,c", "d\"e", "f\ng", ""}), "a,\"b,c\",\"d\"\"e\",\"f\ng\",\r\n");
-    TCsvError error;
-    const auto rows = ParseCsv("a,\"b,c\",\"d\"\"e\"\r\n\"f\ng\",\r\n", error);
-    ASSERT_TRUE(rows);
-    EXPECT_EQ(*rows, (std::vector<std::vector<std::string>>{{"a", "b,c", "d\"e"}, {"f\ng", ""}}));
-    EXPECT_FALSE(ParseCsv("a\"b\r\n", error));
-    EXPECT_EQ(error.row, 1u);
-    EXPECT_EQ(error.column, 1u);
-}
 
 } // namespace

@@ -39,6 +39,18 @@ private:
     std::optional<TCsvError> error_;
 };
 
+// The encoding a CSV file's bytes were found in.
+enum class TCsvEncoding { Utf8, Big5 };
+
+// A CSV file's bytes as UTF-8 text: valid UTF-8 (with or without a byte-order
+// mark) is taken as it stands; otherwise the bytes are read as Big5 (code
+// page 950), as a spreadsheet saves CSV on a Traditional Chinese system.
+// Nothing, and `error` filled in, when they are neither.
+std::optional<std::string> CsvBytesAsUtf8(std::string_view bytes, TCsvEncoding& encoding, std::string& error);
+
+// Whether the bytes are valid UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
+
 // The whole text's records. Nothing, and the error filled in, when the text
 // is malformed.
 std::optional<std::vector<std::vector<std::string>>> ParseCsv(std::string_view text, TCsvError& error);
