@@ -10,6 +10,11 @@ build=${1:-"$root/build-windows"}
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64)
 bash "$root/scripts/install-packages.sh" "${packages[@]}"
 
+# The spreadsheet layer's libraries, built for Windows from Debian's sources
+# into a folder outside the checkout (kept between runs).
+export NORVALT_WINDOWS_DEPS=${NORVALT_WINDOWS_DEPS:-$HOME/.cache/norvalt/windows-deps}
+bash "$root/scripts/windows-deps.sh" "$NORVALT_WINDOWS_DEPS"
+
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

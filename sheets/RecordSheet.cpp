@@ -110,6 +110,21 @@ const std::string& UnwritableReason(TCellFault fault) {
     return u8"無法寫入"_b5;
 }
 
+// A text that code page 950 cannot hold whole, its other characters as "?".
+std::string Cp950OrMarks(std::string_view utf8) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t n = 1;
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        n = std::min(n, utf8.size() - i);
+        out += TryUtf8ToCp950(utf8.substr(i, n)).value_or("?");
+        i += n;
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<TSheetColumn> SheetColumns(TRecordType type) {
@@ -141,131 +156,165 @@ std::string SheetFaultLine(const TSheetFault& fault) {
     return line;
 }
 
-TSheetRecords ReadSheetRecords(TRecordType type, const TSheetRows& rows, TSheetChecks checks,
-                               const IRecordRows* before, const std::function<bool(double)>& keepGoing) {
-    TSheetRecords result;
-    const TRecordLayout& layout = *LayoutOf(type);
-    const std::vector<std::string> headings = layout.Headings(); // CP950, by grid column
-    // The heading row: the first that is not blank.
-    std::size_t headingRow = 0;
-    while (headingRow < rows.size() && IsBlankRow(rows[headingRow])) {
-        ++headingRow;
-    }
-    if (headingRow == rows.size()) {
-        result.error = u8"試算表沒有標題列"_b5;
-        result.errorRow = 1;
-        result.errorColumn = 1;
-        return result;
-    }
-    // The sheet column of each grid column.
-    const std::vector<std::string>& head = rows[headingRow];
-    std::vector<std::size_t> sheetColumn(headings.size(), SIZE_MAX);
-    for (std::size_t c = 0; c < head.size(); ++c) {
-        const std::string_view text = TrimBlanks(head[c]);
-        if (text.empty()) {
-            continue;
-        }
-        const std::string cp950 = TryUtf8ToCp950(text).value_or(std::string());
-        const auto it = std::find(headings.begin(), headings.end(), cp950);
-        const auto g = static_cast<std::size_t>(it - headings.begin());
-        if (it == headings.end() || sheetColumn[g] != SIZE_MAX) {
-            result.extraHeadings.push_back(cp950.empty() ? Utf8ToCp950(text) : cp950);
-            continue;
-        }
-        sheetColumn[g] = c;
-    }
-    for (std::size_t g = 0; g < headings.size(); ++g) {
-        if (sheetColumn[g] == SIZE_MAX) {
-            result.error = u8"試算表沒有「"_b5 + headings[g] + u8"」欄"_b5;
-            result.errorRow = headingRow + 1;
-            result.errorColumn = head.size() + 1;
-            return result;
-        }
-    }
-    std::vector<bool> amount(headings.size(), false);
+// The record check's sweep over the records given and the rows taken.
+struct TSheetRecordReader::TRecordCheck {
+    TRecordCheck(TRecordType type, const IRecordRows* before, const std::vector<std::vector<std::string>>& taken)
+        : joined(before, taken), sweep(type, joined) {}
+    TJoinedRows joined;
+    TRecordSweep sweep;
+};
+
+TSheetRecordReader::TSheetRecordReader(TRecordType type, TSheetChecks checks, TKeep keep,
+                                       const IRecordRows* before)
+    : type_(type), checks_(checks), keep_(checks == TSheetChecks::WritableAndRecord ? TKeep::Records : keep),
+      before_(before) {
+    const TRecordLayout& layout = *LayoutOf(type_);
+    headings_ = layout.Headings();
+    sheetColumn_.assign(headings_.size(), SIZE_MAX);
+    amount_.assign(headings_.size(), false);
     for (const TLayoutField& f : layout.Fields()) {
         if (f.column >= 0) {
-            amount[static_cast<std::size_t>(f.column)] = IsAmountField(f);
+            amount_[static_cast<std::size_t>(f.column)] = IsAmountField(f);
         }
     }
-
-    const TJoinedRows joined(before, result.records);
-    TRecordSweep sweep(type, joined);
-    std::vector<std::string> cells(headings.size());
-    std::vector<std::string_view> views(headings.size());
-    if (checks == TSheetChecks::WritableAndRecord) {
+    cells_.resize(headings_.size());
+    views_.resize(headings_.size());
+    if (checks_ == TSheetChecks::WritableAndRecord) {
+        recordCheck_ = std::make_unique<TRecordCheck>(type_, before_, result_.records);
         // The records given come before every row of the sheet.
-        for (int r = 1; r <= joined.BeforeCount(); ++r) {
-            for (std::size_t g = 0; g < views.size(); ++g) {
-                views[g] = joined.Cell(static_cast<int>(g), r);
+        std::vector<std::string_view> cells(headings_.size());
+        for (int r = 1; r <= recordCheck_->joined.BeforeCount(); ++r) {
+            for (std::size_t g = 0; g < cells.size(); ++g) {
+                cells[g] = recordCheck_->joined.Cell(static_cast<int>(g), r);
             }
-            sweep.Pass(views);
+            recordCheck_->sweep.Pass(cells);
         }
     }
-    std::string line;
-    for (std::size_t r = headingRow + 1; r < rows.size(); ++r) {
-        if (keepGoing && (r & 0x3FF) == 0 &&
-            !keepGoing(static_cast<double>(r) / static_cast<double>(rows.size()))) {
-            result.cancelled = true;
-            result.records.clear();
-            result.recordRows.clear();
-            return result;
+}
+
+TSheetRecordReader::~TSheetRecordReader() = default;
+
+void TSheetRecordReader::Finish() {
+    if (!headed_ && !result_.error) {
+        result_.error = u8"試算表沒有標題列"_b5;
+        result_.errorRow = 1;
+        result_.errorColumn = 1;
+    }
+}
+
+TSheetRecordReader::TRow TSheetRecordReader::Next(const std::vector<std::string>& row, std::size_t sheetRow) {
+    if (result_.error) {
+        return TRow::SheetRefused;
+    }
+    if (IsBlankRow(row)) {
+        if (headed_) {
+            ++result_.blankRows;
         }
-        const std::vector<std::string>& row = rows[r];
-        if (IsBlankRow(row)) {
-            ++result.blankRows;
-            continue;
-        }
-        const std::size_t sheetRow = r + 1;
-        const std::size_t faultsBefore = result.faults.size();
-        auto refuse = [&](std::size_t g, TSheetFaultKind kind, std::string detail) {
-            TSheetFault fault;
-            fault.row = sheetRow;
-            if (g != SIZE_MAX) {
-                fault.column = sheetColumn[g] + 1;
-                fault.heading = headings[g];
-            }
-            fault.kind = kind;
-            fault.detail = std::move(detail);
-            result.faults.push_back(std::move(fault));
-        };
-        for (std::size_t g = 0; g < headings.size(); ++g) {
-            const std::size_t c = sheetColumn[g];
-            const std::string_view text = c < row.size() ? std::string_view(row[c]) : std::string_view();
-            auto cp950 = TryUtf8ToCp950(amount[g] ? WithoutThousandsSeparators(text) : std::string(text));
-            if (!cp950) {
-                refuse(g, TSheetFaultKind::NotCp950, u8"有 Big5 (code page 950) 沒有的字"_b5);
+        return TRow::Blank;
+    }
+    if (!headed_) {
+        headed_ = true;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string_view text = TrimBlanks(row[c]);
+            if (text.empty()) {
                 continue;
             }
-            cells[g] = std::move(*cp950);
-            views[g] = cells[g];
+            const std::string cp950 = TryUtf8ToCp950(text).value_or(std::string());
+            const auto it = std::find(headings_.begin(), headings_.end(), cp950);
+            const auto g = static_cast<std::size_t>(it - headings_.begin());
+            if (it == headings_.end() || sheetColumn_[g] != SIZE_MAX) {
+                result_.extraHeadings.push_back(cp950.empty() ? Cp950OrMarks(text) : cp950);
+                continue;
+            }
+            sheetColumn_[g] = c;
         }
-        if (result.faults.size() == faultsBefore) {
-            try {
-                layout.Check(views);
-                if (const auto bad = layout.FindUnwritableCell(views, true)) {
-                    refuse(bad->column, TSheetFaultKind::NotWritable, UnwritableReason(bad->fault));
-                }
-            } catch (const ECellConvertError& e) {
-                refuse(e.Column(), TSheetFaultKind::NotWritable, e.Message());
+        for (std::size_t g = 0; g < headings_.size(); ++g) {
+            if (sheetColumn_[g] == SIZE_MAX) {
+                result_.error = u8"試算表沒有「"_b5 + headings_[g] + u8"」欄"_b5;
+                result_.errorRow = sheetRow;
+                result_.errorColumn = 1;
+                return TRow::SheetRefused;
             }
         }
-        if (result.faults.size() == faultsBefore && checks == TSheetChecks::WritableAndRecord) {
-            sweep.Check(views, [&](std::string_view message) {
-                refuse(SIZE_MAX, TSheetFaultKind::RecordCheck, std::string(message));
-            });
+        return TRow::Headings;
+    }
+    const std::size_t faultsBefore = result_.faults.size();
+    auto refuse = [&](std::size_t g, TSheetFaultKind kind, std::string detail) {
+        TSheetFault fault;
+        fault.row = sheetRow;
+        if (g < headings_.size()) {
+            fault.column = sheetColumn_[g] + 1;
+            fault.heading = headings_[g];
         }
-        if (result.faults.size() != faultsBefore) {
-            ++result.refusedRows;
+        fault.kind = kind;
+        fault.detail = std::move(detail);
+        result_.faults.push_back(std::move(fault));
+    };
+    for (std::size_t g = 0; g < headings_.size(); ++g) {
+        const std::size_t c = sheetColumn_[g];
+        const std::string_view text = c < row.size() ? std::string_view(row[c]) : std::string_view();
+        auto cp950 = TryUtf8ToCp950(amount_[g] ? WithoutThousandsSeparators(text) : std::string(text));
+        if (!cp950) {
+            refuse(g, TSheetFaultKind::NotCp950, u8"有 Big5 (code page 950) 沒有的字"_b5);
             continue;
         }
-        result.records.push_back(cells);
-        result.recordRows.push_back(sheetRow);
-        if (checks == TSheetChecks::WritableAndRecord) {
-            sweep.Pass(views);
+        cells_[g] = std::move(*cp950);
+        views_[g] = cells_[g];
+    }
+    const TRecordLayout& layout = *LayoutOf(type_);
+    if (result_.faults.size() == faultsBefore) {
+        try {
+            layout.Check(views_);
+            if (const auto bad = layout.FindUnwritableCell(views_, true)) {
+                refuse(bad->column, TSheetFaultKind::NotWritable, UnwritableReason(bad->fault));
+            }
+        } catch (const ECellConvertError& e) {
+            refuse(e.Column(), TSheetFaultKind::NotWritable, e.Message());
         }
     }
-    return result;
+    if (result_.faults.size() == faultsBefore && recordCheck_) {
+        recordCheck_->sweep.Check(views_, [&](std::string_view message) {
+            refuse(SIZE_MAX, TSheetFaultKind::RecordCheck, std::string(message));
+        });
+    }
+    if (result_.faults.size() != faultsBefore) {
+        ++result_.refusedRows;
+        return TRow::Refused;
+    }
+    if (keep_ == TKeep::Records) {
+        result_.records.push_back(cells_);
+        result_.recordRows.push_back(sheetRow);
+        // The views stay on the cells of the record kept.
+        for (std::size_t g = 0; g < views_.size(); ++g) {
+            views_[g] = result_.records.back()[g];
+        }
+    }
+    if (recordCheck_) {
+        recordCheck_->sweep.Pass(views_);
+    }
+    return TRow::Taken;
+}
+
+TSheetRecords ReadSheetRecords(TRecordType type, const TSheetRows& rows, TSheetChecks checks,
+                               const IRecordRows* before, const std::function<bool(double)>& keepGoing) {
+    TSheetRecordReader reader(type, checks, TSheetRecordReader::TKeep::Records, before);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (keepGoing && (r & 0x3FF) == 0x3FF &&
+            !keepGoing(static_cast<double>(r) / static_cast<double>(rows.size()))) {
+            TSheetRecords cancelled;
+            cancelled.cancelled = true;
+            return cancelled;
+        }
+        if (reader.Next(rows[r], r + 1) == TSheetRecordReader::TRow::SheetRefused) {
+            break;
+        }
+    }
+    reader.Finish();
+    if (reader.Result().error) {
+        reader.Result().records.clear();
+        reader.Result().recordRows.clear();
+    }
+    return std::move(reader.Result());
 }
 
 } // namespace norvalt

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,13 +58,54 @@ struct TSheetRecords {
     bool cancelled = false;
 };
 
-// Reads a sheet (UTF-8 cells; the first row that is not blank holds the
-// headings) as records of `type`: the columns are found by their headings in
-// any order, blank rows are skipped, thousands separators are taken out of
-// amount cells ("1,234,567.89"), and each row goes through the checks;
+// Reads a sheet's rows one after another as records of `type`: the first
+// row that is not blank holds the headings, by which the columns are found in
+// any order; blank rows are skipped, thousands separators are taken out of
+// amount cells ("1,234,567.89"), and each row goes through the checks.
 // `before` holds the records that taken rows follow (the grid's, for the
-// record check), or is null. keepGoing, asked now and then with the share of
-// rows done, stops the reading when it returns false.
+// record check), or is null. Rows are handed in as they are read, so that a
+// large file is never held whole.
+class TSheetRecordReader {
+public:
+    enum class TRow { Blank, Headings, Taken, Refused, SheetRefused };
+    enum class TKeep { Nothing, Records };
+
+    TSheetRecordReader(TRecordType type, TSheetChecks checks, TKeep keep, const IRecordRows* before = nullptr);
+    ~TSheetRecordReader();
+    TSheetRecordReader(const TSheetRecordReader&) = delete;
+    TSheetRecordReader& operator=(const TSheetRecordReader&) = delete;
+
+    // The next row (UTF-8 cells; sheetRow from 1). After Taken, Record()
+    // holds its cells; after Refused, the result's faults end with its own;
+    // after SheetRefused (a missing column) the result's error tells why and
+    // every later row is refused with the sheet.
+    TRow Next(const std::vector<std::string>& row, std::size_t sheetRow);
+    // The last row taken: CP950 cells in the grid's column order.
+    const std::vector<std::string>& Record() const { return cells_; }
+    std::span<const std::string_view> RecordViews() const { return views_; }
+    // What has been read so far; with TKeep::Records it holds the records
+    // taken. Call Finish once the rows are done: a sheet without a heading
+    // row is refused then.
+    TSheetRecords& Result() { return result_; }
+    void Finish();
+
+private:
+    struct TRecordCheck;
+    TRecordType type_;
+    TSheetChecks checks_;
+    TKeep keep_;
+    const IRecordRows* before_;
+    bool headed_ = false;
+    std::vector<std::string> headings_;
+    std::vector<std::size_t> sheetColumn_; // the sheet column of each grid column
+    std::vector<bool> amount_;
+    std::vector<std::string> cells_;
+    std::vector<std::string_view> views_;
+    TSheetRecords result_;
+    std::unique_ptr<TRecordCheck> recordCheck_; // with TSheetChecks::WritableAndRecord
+};
+
+// A whole sheet's rows read as records, kept in the result.
 TSheetRecords ReadSheetRecords(TRecordType type, const TSheetRows& rows, TSheetChecks checks,
                                const IRecordRows* before = nullptr,
                                const std::function<bool(double)>& keepGoing = {});

@@ -17,6 +17,10 @@
 #include "text/Cp950.h"
 #include "text/Exception.h"
 #include "sheets/Csv.h"
+#include "sheets/RecordSheet.h"
+#include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+#include "text/Strings.h"
 #include "validation/RecordSweep.h"
 
 namespace norvalt {
@@ -40,17 +44,25 @@ Commands:
                      as they are read: a line whose number field is not a
                      number ends the output after the records before it.
                        norvalt-media show examples/tran01
-  convert IN OUT     From a media file to CSV when OUT ends in .csv (UTF-8 with
-                     a byte-order mark, CR LF, a header row, the grid's texts);
-                     from CSV to a media file when IN ends in .csv (the record
-                     type from OUT's name; the header must be the type's
-                     headings; each row is written as the export writes a grid
-                     row). Nothing is written when anything cannot be converted.
-                     The file is replaced through a new file beside it; in a
-                     folder that takes no new file, an existing file that can
-                     be written is written in place.
+  convert IN OUT     From a media file to a spreadsheet by OUT's extension: .csv
+                     (UTF-8 with a byte-order mark, CR LF, a header row, the
+                     grid's texts) or .xlsx (one sheet named after the record
+                     type, the headings in a bold frozen first row, amounts,
+                     counts and rates as numbers, other cells as text).
+                     From a spreadsheet to a media file when IN ends in .csv
+                     or .xlsx (the record type from OUT's name): the columns
+                     are found by the type's headings in any order (other
+                     columns are ignored); blank rows are skipped; amounts may
+                     have thousands separators; a workbook's first sheet is
+                     read; a CSV file is UTF-8 (with or without a byte-order
+                     mark) or else Big5; each row is written as the export
+                     writes a grid row. Nothing is written when anything
+                     cannot be converted. The file is replaced through a new
+                     file beside it; in a folder that takes no new file, an
+                     existing file that can be written is written in place.
                        norvalt-media convert examples/tran01 trades.csv
-                       norvalt-media convert trades.csv out/tran01
+                       norvalt-media convert examples/tran01 trades.xlsx
+                       norvalt-media convert trades.xlsx out/tran01
   check FILE         Runs on every record the checks that adding it on its entry
                      panel would run, against the records before it. Warns of
                      every field that an export of the imported records would
@@ -111,13 +123,6 @@ std::string EscapeCell(std::string_view utf8) {
     return out;
 }
 
-std::string EndsWithCsv(const std::string& name) {
-    return name.size() >= 4 && (name.compare(name.size() - 4, 4, ".csv") == 0 ||
-                                name.compare(name.size() - 4, 4, ".CSV") == 0)
-               ? "csv"
-               : "";
-}
-
 const char* FileErrorText(TFileError e) {
     switch (e) {
     case TFileError::NotFound:
@@ -134,20 +139,6 @@ const char* FileErrorText(TFileError e) {
         break;
     }
     return "cannot be read or written";
-}
-
-const char* UnwritableText(TCellFault fault) {
-    switch (fault) {
-    case TCellFault::NotANumber:
-        return "not a number";
-    case TCellFault::LineBreak:
-        return "a line break or a NUL byte would break the line";
-    case TCellFault::SplitCharacter:
-        return "the text is longer than its field, and cutting it would split a two-byte character";
-    case TCellFault::FieldNotANumber:
-        return "the number, written into its field, would not read back as a number";
-    }
-    return "cannot be written";
 }
 
 struct Context {
@@ -564,96 +555,161 @@ public:
     std::vector<std::size_t> lines;
 };
 
-int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out) {
+bool EndsWith(const std::string& name, std::string_view suffix) {
+    return name.size() >= suffix.size() && UpperAscii(name.substr(name.size() - suffix.size())) == UpperAscii(suffix);
+}
+
+enum class TFileKind { Media, Csv, Xlsx };
+TFileKind KindOf(const std::string& name) {
+    return EndsWith(name, ".csv") ? TFileKind::Csv : EndsWith(name, ".xlsx") ? TFileKind::Xlsx : TFileKind::Media;
+}
+
+// The rows of a spreadsheet file, one after another: a CSV file's records
+// (UTF-8 or Big5), or the cells of a workbook's first sheet.
+class TSheetSource {
+public:
+    // False, with the failure reported, when the file cannot be read.
+    bool Open(const Context& ctx, const std::string& file) {
+        file_ = file;
+        TReadResult read = ReadWholeFile(file);
+        if (read.failure) {
+            ctx.err << file << ": " << FileErrorText(read.failure->error) << " (" << read.failure->detail << ")\n";
+            return false;
+        }
+        if (KindOf(file) == TFileKind::Xlsx) {
+            TXlsxReader reader;
+            auto error = reader.Open(std::move(read.bytes));
+            if (!error) {
+                error = reader.ReadSheet(0, rows_);
+            }
+            if (error) {
+                ctx.err << file << ": " << *error << "\n";
+                return false;
+            }
+            return true;
+        }
+        TCsvEncoding encoding = TCsvEncoding::Utf8;
+        std::string error;
+        auto text = CsvBytesAsUtf8(read.bytes, encoding, error);
+        if (!text) {
+            ctx.err << file << ":1:1: " << error << "\n";
+            return false;
+        }
+        csvText_ = std::move(*text);
+        csv_.emplace(csvText_);
+        return true;
+    }
+    // The next row and its number from 1; false at the end, or at text that
+    // is not CSV (reported to err).
+    bool Next(std::vector<std::string>& row, std::size_t& number, std::ostream& err) {
+        if (!csv_) {
+            if (next_ >= rows_.size()) {
+                return false;
+            }
+            row = std::move(rows_[next_]);
+            number = ++next_;
+            return true;
+        }
+        if (!csv_->Next(row)) {
+            if (const auto& e = csv_->Error()) {
+                err << file_ << ":" << e->row << ":" << e->column << ": " << e->message << "\n";
+                failed_ = true;
+            }
+            return false;
+        }
+        number = csv_->Row();
+        return true;
+    }
+    bool Failed() const { return failed_; }
+    bool IsCsv() const { return csv_.has_value(); }
+
+private:
+    std::string file_;
+    TSheetRows rows_;
+    std::size_t next_ = 0;
+    std::string csvText_;
+    std::optional<TCsvReader> csv_;
+    bool failed_ = false;
+};
+
+bool IsBlank(const std::vector<std::string>& row) {
+    return std::all_of(row.begin(), row.end(), [](const std::string& c) { return c.empty(); });
+}
+
+// From a spreadsheet (CSV or workbook) to a media file: each row taken as the
+// window's import of a spreadsheet takes it, written as the export writes a
+// grid row. Nothing is written when any row is refused.
+int SheetToMedia(const Context& ctx, const std::string& in, const std::string& out) {
     const auto type = TypeFor(ctx, out);
     if (!type) {
         return kFailed;
     }
-    const TReadResult read = ReadWholeFile(in);
-    if (read.failure) {
-        ctx.err << in << ": " << FileErrorText(read.failure->error) << " (" << read.failure->detail << ")\n";
-        return kFailed;
-    }
     const TRecordLayout& layout = *LayoutOf(*type);
-    const auto headings = Headings(*type);
-    // Reads the CSV record by record and hands the lines on in large pieces
-    // (to nowhere when `into` is empty); false, with every fault reported,
-    // when a record cannot be written.
+    // Reads the sheet row by row and hands the lines on in large pieces (to
+    // nowhere when `into` is empty); false, with every fault reported, when
+    // a row cannot be written.
     auto convert = [&](TAtomicFileWriter* into, bool quiet) {
         std::ostringstream silent;
         std::ostream& err = quiet ? silent : ctx.err;
-        TCsvReader reader(read.bytes);
-        std::vector<std::string> fields;
-        if (!reader.Next(fields)) {
-            if (reader.Error()) {
-                err << in << ":" << reader.Error()->row << ":" << reader.Error()->column << ": "
-                    << reader.Error()->message << "\n";
-            } else {
-                err << in << ":1:1: the header row is missing\n";
-            }
+        TSheetSource source;
+        if (!source.Open(ctx, in)) {
             return false;
         }
-        for (std::size_t c = 0; c < std::max(fields.size(), headings.size()); ++c) {
-            if (c >= fields.size() || c >= headings.size() || fields[c] != Utf8(headings[c])) {
-                err << in << ":1:" << c + 1 << ": the header row must be the " << FileNameOf(*type)
-                    << " headings; column " << c + 1 << " should be \""
-                    << (c < headings.size() ? Utf8(headings[c]) : std::string()) << "\"\n";
-                return false;
-            }
-        }
+        TSheetRecordReader reader(*type, TSheetChecks::Writable, TSheetRecordReader::TKeep::Nothing);
         constexpr std::size_t kPiece = 1 << 20;
         std::string piece;
-        std::vector<std::string> cells(headings.size());
-        std::vector<std::string_view> views(headings.size());
+        std::vector<std::string> row;
+        std::size_t r = 0;
+        std::size_t headingFields = 0;
         bool failed = false;
-        while (reader.Next(fields)) {
-            const std::size_t r = reader.Row();
-            if (fields.size() != headings.size()) {
-                err << in << ":" << r << ":" << std::min(fields.size(), headings.size()) + 1
-                    << ": the row has " << fields.size() << " fields, not " << headings.size() << "\n";
+        while (source.Next(row, r, err)) {
+            // A CSV row of another length than the heading row's is cut or
+            // shifted somewhere; a blank one is only skipped.
+            if (source.IsCsv() && headingFields > 0 && row.size() != headingFields && !IsBlank(row)) {
+                err << in << ":" << r << ":" << std::min(row.size(), headingFields) + 1 << ": the row has "
+                    << row.size() << " fields, not " << headingFields << "\n";
                 failed = true;
                 continue;
             }
-            bool rowOk = true;
-            for (std::size_t c = 0; c < fields.size(); ++c) {
-                auto cp950 = TryUtf8ToCp950(fields[c]);
-                if (!cp950) {
-                    err << in << ":" << r << ":" << c + 1 << ": text that code page 950 cannot hold\n";
-                    rowOk = false;
-                    continue;
+            const std::size_t faultsBefore = reader.Result().faults.size();
+            switch (reader.Next(row, r)) {
+            case TSheetRecordReader::TRow::Headings:
+                headingFields = row.size();
+                break;
+            case TSheetRecordReader::TRow::SheetRefused:
+                err << in << ":" << reader.Result().errorRow << ":" << reader.Result().errorColumn << ": "
+                    << Utf8(*reader.Result().error) << "\n";
+                return false;
+            case TSheetRecordReader::TRow::Refused:
+                for (std::size_t f = faultsBefore; f < reader.Result().faults.size(); ++f) {
+                    const TSheetFault& fault = reader.Result().faults[f];
+                    err << in << ":" << fault.row << ":" << fault.column << ": " << Utf8(fault.heading) << ": "
+                        << Utf8(fault.detail) << "\n";
                 }
-                cells[c] = std::move(*cp950);
-                views[c] = cells[c];
-            }
-            if (!rowOk) {
                 failed = true;
-                continue;
-            }
-            try {
-                layout.Append(views, piece);
-            } catch (const ECellConvertError& e) {
-                err << in << ":" << r << ":" << e.Column() + 1 << ": " << Utf8(e.Message()) << "\n";
-                failed = true;
-                continue;
-            }
-            // A line that would not read back as it was written is refused too.
-            if (const auto bad = layout.FindUnwritableCell(views, true)) {
-                err << in << ":" << r << ":" << bad->column + 1 << ": " << UnwritableText(bad->fault) << "\n";
-                piece.resize(piece.size() - layout.LineLength());
-                failed = true;
-                continue;
-            }
-            piece += "\r\n";
-            if (piece.size() >= kPiece) {
-                if (into && !failed) {
-                    into->Put(piece);
+                break;
+            case TSheetRecordReader::TRow::Taken:
+                if (!failed) {
+                    layout.Append(reader.RecordViews(), piece);
+                    piece += "\r\n";
+                    if (piece.size() >= kPiece) {
+                        if (into) {
+                            into->Put(piece);
+                        }
+                        piece.clear();
+                    }
                 }
-                piece.clear();
+                break;
+            case TSheetRecordReader::TRow::Blank:
+                break;
             }
         }
-        if (reader.Error()) {
-            err << in << ":" << reader.Error()->row << ":" << reader.Error()->column << ": "
-                << reader.Error()->message << "\n";
+        if (source.Failed()) {
+            return false;
+        }
+        reader.Finish();
+        if (reader.Result().error) {
+            err << in << ":1:1: " << Utf8(*reader.Result().error) << "\n";
             return false;
         }
         if (into && !failed && !piece.empty()) {
@@ -685,6 +741,47 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
         return kFailed;
     }
     return kOk;
+}
+
+// From a media file to a workbook of one sheet named after the record type.
+// A cell that is not code page 950 text is reported and nothing is written.
+int MediaToXlsx(const Context& ctx, const std::string& in, const std::string& out) {
+    TStoredRecords stored(ctx, in);
+    int status = stored.Read();
+    if (status == kFailed) {
+        return status;
+    }
+    std::vector<std::vector<std::string>> utf8(stored.records.size());
+    bool failed = false;
+    for (std::size_t r = 0; r < stored.records.size(); ++r) {
+        for (std::size_t c = 0; c < stored.records[r].size(); ++c) {
+            std::string& cell = utf8[r].emplace_back();
+            const std::size_t bad = AppendCp950AsUtf8(stored.records[r][c], cell);
+            if (bad != std::string_view::npos) {
+                ctx.err << in << ":" << stored.lines[r] << ":" << c + 1
+                        << ": bytes that are not code page 950 text (at byte " << bad + 1 << " of the cell)\n";
+                failed = true;
+            }
+        }
+    }
+    if (failed) {
+        return kFailed;
+    }
+    std::string bytes;
+    const auto error = WriteXlsx(FileNameOf(stored.Type()), SheetColumns(stored.Type()), utf8.size(),
+                                 [&](std::size_t r, std::size_t c) -> std::string_view {
+                                     return c < utf8[r].size() ? std::string_view(utf8[r][c]) : "";
+                                 },
+                                 bytes);
+    if (error) {
+        ctx.err << out << ": " << *error << "\n";
+        return kFailed;
+    }
+    if (const auto failure = WriteBytesAtomically(out, bytes)) {
+        ctx.err << out << ": " << FileErrorText(failure->error) << " (" << failure->detail << ")\n";
+        return kFailed;
+    }
+    return status;
 }
 
 // A file's records as grid rows from 1.
@@ -772,13 +869,16 @@ int RunMediaTool(const std::vector<std::string>& args, std::ostream& out, std::o
         return Check(ctx, words[1]);
     }
     if (command == "convert" && words.size() == 3) {
-        const bool inCsv = !EndsWithCsv(words[1]).empty();
-        const bool outCsv = !EndsWithCsv(words[2]).empty();
-        if (inCsv == outCsv) {
-            err << "norvalt-media: convert needs one CSV file (ending in .csv) and one media file\n";
+        const TFileKind inKind = KindOf(words[1]);
+        const TFileKind outKind = KindOf(words[2]);
+        if ((inKind == TFileKind::Media) == (outKind == TFileKind::Media)) {
+            err << "norvalt-media: convert needs one spreadsheet (ending in .csv or .xlsx) and one media file\n";
             return kFailed;
         }
-        return outCsv ? MediaToCsv(ctx, words[1], words[2]) : CsvToMedia(ctx, words[1], words[2]);
+        if (inKind != TFileKind::Media) {
+            return SheetToMedia(ctx, words[1], words[2]);
+        }
+        return outKind == TFileKind::Csv ? MediaToCsv(ctx, words[1], words[2]) : MediaToXlsx(ctx, words[1], words[2]);
     }
     return usage();
 }
