@@ -7,6 +7,7 @@
 #include "text/Strings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -27,6 +28,12 @@ TRecordLayout::TRecordLayout(std::size_t lineLength, std::vector<TLayoutField> f
     }
     if (end != lineLength_ || columns_ > kMaxColumns) {
         throw std::logic_error("a layout's fields must fill its line");
+    }
+    for (TLayoutField& f : fields_) {
+        if (f.conversion == TFieldConversion::Rate || f.conversion == TFieldConversion::Decimal ||
+            f.conversion == TFieldConversion::Whole) {
+            f.picture = TPicture::Digits;
+        }
     }
     for (const TLayoutField& f : fields_) {
         if (f.conversion == TFieldConversion::Rate || f.conversion == TFieldConversion::Decimal) {
@@ -108,6 +115,39 @@ private:
 
 } // namespace
 
+namespace {
+
+// The import's reading of one field (not the filler) into out, which puts a
+// text and makes a decimal read: the parse and the export's check share it.
+template <typename Out> void ReadField(const TLayoutField& f, std::string_view field, Out& out) {
+    switch (f.conversion) {
+    case TFieldConversion::Trimmed:
+    case TFieldConversion::TrimmedText:
+        out.Put(Trim(field));
+        break;
+    case TFieldConversion::Sequence:
+        out.Put(field.substr(1));
+        break;
+    case TFieldConversion::Verbatim:
+    case TFieldConversion::Account:
+    case TFieldConversion::Raw:
+        out.Put(field);
+        break;
+    case TFieldConversion::Code:
+        out.Put(f.table->Read(field[0]));
+        break;
+    case TFieldConversion::Rate:
+    case TFieldConversion::Decimal:
+    case TFieldConversion::Whole:
+        out.Decimal(field, static_cast<std::size_t>(f.decimals));
+        break;
+    case TFieldConversion::Filler:
+        break;
+    }
+}
+
+} // namespace
+
 bool TRecordLayout::Parse(std::string_view line, TParsedRow& row) const {
     TRowWriter out(row.text);
     // The cells are written in column order, so that the row's text is its
@@ -129,32 +169,11 @@ bool TRecordLayout::Parse(std::string_view line, TParsedRow& row) const {
     }
     std::size_t ends[kMaxColumns];
     for (const TLayoutField& f : fields_) {
-        // Every field lies inside the line (the constructor saw to that).
-        const std::string_view field(line.data() + f.start - 1, f.width);
-        switch (f.conversion) {
-        case TFieldConversion::Trimmed:
-        case TFieldConversion::TrimmedText:
-            out.Put(Trim(field));
-            break;
-        case TFieldConversion::Sequence:
-            out.Put(field.substr(1));
-            break;
-        case TFieldConversion::Verbatim:
-        case TFieldConversion::Account:
-        case TFieldConversion::Raw:
-            out.Put(field);
-            break;
-        case TFieldConversion::Code:
-            out.Put(f.table->Read(field[0]));
-            break;
-        case TFieldConversion::Rate:
-        case TFieldConversion::Decimal:
-        case TFieldConversion::Whole:
-            out.Decimal(field, static_cast<std::size_t>(f.decimals));
-            break;
-        case TFieldConversion::Filler:
+        if (f.conversion == TFieldConversion::Filler) {
             continue;
         }
+        // Every field lies inside the line (the constructor saw to that).
+        ReadField(f, std::string_view(line.data() + f.start - 1, f.width), out);
         ends[f.column] = out.At();
     }
     std::size_t begin = 0;
@@ -357,6 +376,251 @@ void TRecordLayout::Append(std::span<const std::string_view> cells, std::string&
         out.resize(at);
         throw;
     }
+}
+
+namespace {
+
+bool IsControl(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+}
+
+bool HasControl(std::string_view text) {
+    for (char c : text) {
+        if (IsControl(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AllDigits(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c - '0') > 9) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A number cell that surely writes digits which read back as its value: an
+// unsigned decimal with no more decimals than the field and room for its
+// integer digits and the field's decimals.
+bool PlainNumberFits(std::string_view text, std::size_t decimals, std::size_t width) {
+    const std::size_t point = detail::FindPoint(text);
+    const std::string_view whole = text.substr(0, point);
+    if (whole.empty() || !AllDigits(whole) || whole.size() + decimals > width) {
+        return false;
+    }
+    if (point == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view fraction = text.substr(point + 1);
+    return !fraction.empty() && fraction.size() <= decimals && AllDigits(fraction);
+}
+
+// Whether a field certainly comes back, judged from the cell alone; the usual
+// record's every field is settled here, without writing or reading it.
+bool ComesBackAtSight(const TLayoutField& f, std::string_view text) {
+    const bool digits = f.picture == TPicture::Digits;
+    switch (f.conversion) {
+    case TFieldConversion::Trimmed:
+    case TFieldConversion::TrimmedText:
+    case TFieldConversion::Verbatim:
+    case TFieldConversion::Raw:
+        if (digits) {
+            return !text.empty() && text.size() <= f.width && AllDigits(text);
+        }
+        return text.size() <= f.width && !HasControl(text);
+    case TFieldConversion::Sequence:
+        return text.size() < f.width && !HasControl(text);
+    case TFieldConversion::Account:
+        if (text == "--") {
+            return true;
+        }
+        return text.size() <= f.width && (digits ? AllDigits(text) : !HasControl(text) && detail::FindPoint(text) == std::string_view::npos);
+    case TFieldConversion::Rate:
+    case TFieldConversion::Decimal:
+        return PlainNumberFits(text, static_cast<std::size_t>(f.decimals), f.width);
+    case TFieldConversion::Whole:
+        return !text.empty() && text.size() <= f.width && AllDigits(text);
+    case TFieldConversion::Code:
+    case TFieldConversion::Filler:
+        break;
+    }
+    return false;
+}
+
+// Whether written bytes fit a digits picture: digits only; an account blanks
+// then digits (or blanks alone); a number one minus sign in front of them.
+bool FitsDigits(const TLayoutField& f, std::string_view written) {
+    std::size_t i = 0;
+    if (f.conversion == TFieldConversion::Account) {
+        while (i < written.size() && written[i] == ' ') {
+            ++i;
+        }
+        return AllDigits(written.substr(i));
+    }
+    if (f.conversion == TFieldConversion::Rate || f.conversion == TFieldConversion::Decimal ||
+        f.conversion == TFieldConversion::Whole) {
+        if (!written.empty() && written[0] == '-') {
+            i = 1;
+        }
+        return i < written.size() && AllDigits(written.substr(i));
+    }
+    return !written.empty() && AllDigits(written);
+}
+
+// The field's digits, with their sign, as a whole number (a field of at most
+// 18 digits that fits its picture).
+long long FieldInteger(std::string_view written) {
+    long long value = 0;
+    const bool minus = !written.empty() && written[0] == '-';
+    for (std::size_t i = minus ? 1 : 0; i < written.size(); ++i) {
+        value = value * 10 + (written[i] - '0');
+    }
+    return minus ? -value : value;
+}
+
+// Collects one field's import reading as a text.
+struct TFieldText {
+    std::string text;
+    void Put(std::string_view value) { text.append(value); }
+    void Decimal(std::string_view field, std::size_t decimals) {
+        text += DecimalRead(field, static_cast<int>(decimals));
+    }
+};
+
+// Whether the import's reading of the written field gives the cell back as
+// the import would show it.
+bool ReadsBackAsCell(const TLayoutField& f, std::string_view text, std::string_view written,
+                     std::string_view read) {
+    switch (f.conversion) {
+    case TFieldConversion::Trimmed:
+    case TFieldConversion::TrimmedText:
+    case TFieldConversion::Verbatim:
+    case TFieldConversion::Raw:
+        if (f.picture == TPicture::Digits) {
+            // A date or digit code: its digits, zero-filled in front.
+            const std::string_view digits = f.conversion == TFieldConversion::Raw ? text : Trim(text);
+            return !digits.empty() && digits.size() <= f.width && Trim(read) == RightAlignFill(digits, f.width, '0');
+        }
+        return Trim(read) == Trim(text);
+    case TFieldConversion::Sequence:
+        // The import reads all but the first byte, so a number shorter than
+        // the field comes back zero-filled.
+        return text.size() < f.width && read == RightAlignFill(text, f.width - 1, f.fill);
+    case TFieldConversion::Account:
+        return Trim(read) == Trim(text == "--" ? std::string_view() : text);
+    case TFieldConversion::Code:
+        return read == text;
+    case TFieldConversion::Rate:
+    case TFieldConversion::Decimal:
+    case TFieldConversion::Whole: {
+        // The same value at the field's decimals.
+        const std::optional<long double> value = ReadNumber(text);
+        if (!value || written.size() > 18) {
+            return false;
+        }
+        long double scaled = *value;
+        for (int i = 0; i < f.decimals; ++i) {
+            scaled *= 10;
+        }
+        if (!(scaled > -1e18L && scaled < 1e18L)) {
+            return false;
+        }
+        const long long field = FieldInteger(written);
+        return f.conversion == TFieldConversion::Whole ? scaled == static_cast<long double>(field)
+                                                       : std::llround(scaled) == field;
+    }
+    case TFieldConversion::Filler:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+std::size_t TRecordLayout::CollectFieldFaults(std::span<const std::string_view> cells,
+                                              std::vector<TFieldFault>* faults) const {
+    std::size_t found = 0;
+    std::string line; // made only when a field needs writing
+    for (const TLayoutField& f : fields_) {
+        if (f.column < 0) {
+            continue;
+        }
+        const auto column = static_cast<std::size_t>(f.column);
+        const std::string_view text = column < cells.size() ? cells[column] : std::string_view();
+        std::optional<TCellFault> fault;
+        std::string_view written;
+        if (f.conversion == TFieldConversion::Code) {
+            const char code = f.table->Write(text);
+            if (f.table->Read(code) == text) {
+                continue;
+            }
+            fault = TCellFault::ReadsBack;
+            if (line.empty()) {
+                line.assign(lineLength_, ' ');
+            }
+            line[f.start - 1] = code;
+            written = std::string_view(line).substr(f.start - 1, 1);
+        } else {
+            if (ComesBackAtSight(f, text)) {
+                continue;
+            }
+            if (line.empty()) {
+                line.assign(lineLength_, ' ');
+            }
+            try {
+                PutField(f, text, line.data());
+                written = std::string_view(line).substr(f.start - 1, f.width);
+            } catch (const ECellConvertError&) {
+                fault = TCellFault::NotANumber;
+            }
+            if (fault) {
+            } else if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+                fault = TCellFault::LineBreak;
+            } else if (f.conversion == TFieldConversion::Whole && !ReadNumber(text)) {
+                fault = TCellFault::NotANumber;
+            } else if (f.picture == TPicture::Digits ? !FitsDigits(f, written) : HasControl(written)) {
+                fault = TCellFault::Picture;
+            } else if (f.picture == TPicture::Text && text.size() > f.width &&
+                       SplitsCharacter(text, f.conversion == TFieldConversion::Verbatim ||
+                                                     f.conversion == TFieldConversion::TrimmedText
+                                                 ? text.size() - f.width
+                                                 : f.width)) {
+                fault = TCellFault::SplitCharacter;
+            } else {
+                TFieldText read;
+                try {
+                    ReadField(f, written, read);
+                    if (!ReadsBackAsCell(f, text, written, read.text)) {
+                        fault = TCellFault::ReadsBack;
+                    }
+                } catch (const EConvertError&) {
+                    fault = TCellFault::FieldNotANumber;
+                }
+            }
+            if (!fault) {
+                continue;
+            }
+        }
+        ++found;
+        if (faults == nullptr) {
+            return found;
+        }
+        faults->push_back(TFieldFault{column, *fault, std::string(written)});
+    }
+    return found;
+}
+
+std::size_t TRecordLayout::FindFieldFaults(std::span<const std::string_view> cells,
+                                           std::vector<TFieldFault>& faults) const {
+    return CollectFieldFaults(cells, &faults);
+}
+
+bool TRecordLayout::FieldsComeBack(std::span<const std::string_view> cells) const {
+    return CollectFieldFaults(cells, nullptr) == 0;
 }
 
 } // namespace norvalt

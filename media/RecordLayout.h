@@ -30,6 +30,11 @@ enum class TFieldConversion {
     Raw,         // read as it stands; written right-aligned with the fill
 };
 
+// What a field's bytes may be in the file: any text, or digits only (9(n) and
+// 9(n)V9(m)). A digits field written with blanks (an account) may also hold
+// blanks in front; a number field a minus sign in front, where its writer puts one.
+enum class TPicture { Text, Digits };
+
 // One field of a line.
 struct TLayoutField {
     std::size_t start; // from 1
@@ -40,6 +45,7 @@ struct TLayoutField {
     int decimals = 0;
     char fill = ' ';
     const TCodeTable* table = nullptr;
+    TPicture picture = TPicture::Text; // rate, amount and count fields are always digits
 };
 
 // Why a cell cannot be written so that its line reads back as it was.
@@ -50,10 +56,23 @@ enum class TCellFault {
     FieldNotANumber, // a number whose field, as written, does not read as one: cut inside its
                      // exponent, grown past double precision's range by a point taken out, or a count
                      // with a blank or "+" behind the fill's zeros
+    Picture,         // the written field does not fit its picture: a point, sign or letter in a
+                     // digits field, a control byte in a text
+    ReadsBack,       // the field reads back as another cell: a text cut to its field, a label not
+                     // in its list, a number changed by its field's width or decimals
 };
 struct TUnwritableCell {
     std::size_t column;
     TCellFault fault;
+};
+
+// A field that would not come back as its cell: the cell's column, why, and
+// the field's bytes as the export would write them (empty where the writer
+// refuses the cell: a rate or amount that is not a number).
+struct TFieldFault {
+    std::size_t column;
+    TCellFault fault;
+    std::string written;
 };
 
 // The most cells a row of any layout has.
@@ -109,7 +128,26 @@ public:
     std::optional<TUnwritableCell> FindUnwritableCell(std::span<const std::string_view> cells,
                                                       bool splitCharacters) const;
 
+    // Which fields of a row's cells would not come back: the one rule that
+    // the export, 全部檢查, norvalt-media check and convert apply before a
+    // line is written. A field passes when the export's field writer gives
+    // bytes that fit its picture (X(n) exactly n bytes without a control byte
+    // or a cut two-byte character; 9(n) and 9(n)V9(m) digits only, a minus
+    // only where the writer puts one; a code of its table or the blank it
+    // allows) and the import's parse of those bytes gives the cell back as the
+    // import would show it: the same text with blanks trimmed, the same label,
+    // the same value at the field's decimals ("100.2500" and "100.25" are one
+    // value). Leading zeros and blanks the writer adds, "--" as a blank and a
+    // short 成交序號 zero-filled are documented fills and pass. Appends one
+    // fault per failing field, in position order, and returns how many.
+    std::size_t FindFieldFaults(std::span<const std::string_view> cells, std::vector<TFieldFault>& faults) const;
+    // Whether every field of the row comes back (FindFieldFaults finds none).
+    bool FieldsComeBack(std::span<const std::string_view> cells) const;
+
 private:
+    // FindFieldFaults; with no list, stops at the first fault.
+    std::size_t CollectFieldFaults(std::span<const std::string_view> cells, std::vector<TFieldFault>* faults) const;
+
     std::size_t lineLength_;
     std::size_t columns_ = 0;
     std::vector<TLayoutField> fields_;

@@ -9,13 +9,14 @@ using namespace literals;
 namespace {
 
 using C = TFieldConversion;
+using P = TPicture;
 
 // Positions 1 to 94, the fields Tran01 and Tran06 share; only the table of
 // 成交類別 differs.
 std::vector<TLayoutField> SharedFields(const TCodeTable& dealTypes) {
     return {
         {1, 4, 0, u8"交易商代號"_b5, C::Trimmed, 0, ' '},
-        {5, 7, 1, u8"成交日期"_b5, C::Trimmed, 0, '0'},
+        {5, 7, 1, u8"成交日期"_b5, C::Trimmed, 0, '0', nullptr, P::Digits},
         {12, 6, 2, u8"成交序號"_b5, C::Sequence, 0, '0'},
         {18, 1, 3, u8"業務別"_b5, C::Code, 0, ' ', &BusinessTable()},
         {19, 10, 4, u8"客戶身分碼"_b5, C::Verbatim},
@@ -47,9 +48,9 @@ TRecordLayout MakeTran06() {
     std::vector<TLayoutField> fields = SharedFields(Tran06DealTypeTable());
     fields.insert(fields.end(),
                   {
-                      {95, 7, 16, u8"交易商帳號"_b5, C::Account},
+                      {95, 7, 16, u8"交易商帳號"_b5, C::Account, 0, ' ', nullptr, P::Digits},
                       {102, 4, 17, u8"交易對象證商代號"_b5, C::Account},
-                      {106, 7, 18, u8"交易對象帳號"_b5, C::Account},
+                      {106, 7, 18, u8"交易對象帳號"_b5, C::Account, 0, ' ', nullptr, P::Digits},
                       {113, 1, 19, u8"交易商帳號撥轉別"_b5, C::Code, 0, ' ', &TransferTable()},
                       {114, 1, 20, u8"交易對象帳號撥轉別"_b5, C::Code, 0, ' ', &TransferTable()},
                       {115, 1, 21, u8"陸資身分識別碼"_b5, C::Code, 0, ' ', &MainlandInvestorTable()},
@@ -62,8 +63,8 @@ TRecordLayout MakeTran11() {
     return TRecordLayout(54, {
                                  {1, 4, 0, u8"證券商代號"_b5, C::TrimmedText},
                                  {5, 7, 1, u8"債券代號"_b5, C::TrimmedText},
-                                 {12, 1, 2, u8"交易類別"_b5, C::Raw, 0, '0'},
-                                 {13, 7, 3, u8"成交日期"_b5, C::Raw, 0, '0'},
+                                 {12, 1, 2, u8"交易類別"_b5, C::Raw, 0, '0', nullptr, P::Digits},
+                                 {13, 7, 3, u8"成交日期"_b5, C::Raw, 0, '0', nullptr, P::Digits},
                                  {20, 14, 4, u8"面額(元)"_b5, C::Decimal, 2},
                                  {34, 14, 5, u8"金額(元)"_b5, C::Decimal, 2},
                                  {48, 7, 6, u8"成交殖利率/百元價"_b5, C::Rate, 4},
