@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "media/Messages.h"
 #include "media/RecordLayout.h"
 #include "text/Cp950.h"
 #include "text/Exception.h"
@@ -106,6 +107,10 @@ const std::string& UnwritableReason(TCellFault fault) {
         return u8"文字比欄位長，截斷會切開一個中文字"_b5;
     case TCellFault::FieldNotANumber:
         return u8"數字寫入欄位後讀回不是數字"_b5;
+    case TCellFault::Picture:
+        return u8"寫入的欄位不合欄位格式"_b5;
+    case TCellFault::ReadsBack:
+        return u8"寫入的欄位讀回不是同一個值"_b5;
     }
     return u8"無法寫入"_b5;
 }
@@ -263,13 +268,16 @@ TSheetRecordReader::TRow TSheetRecordReader::Next(const std::vector<std::string>
     }
     const TRecordLayout& layout = *LayoutOf(type_);
     if (result_.faults.size() == faultsBefore) {
-        try {
-            layout.Check(views_);
-            if (const auto bad = layout.FindUnwritableCell(views_, true)) {
-                refuse(bad->column, TSheetFaultKind::NotWritable, UnwritableReason(bad->fault));
+        // The one rule of what is written reads back, as the export applies it.
+        fieldFaults_.clear();
+        layout.FindFieldFaults(views_, fieldFaults_);
+        for (const TFieldFault& f : fieldFaults_) {
+            std::string detail = UnwritableReason(f.fault);
+            if (!f.written.empty()) {
+                detail += u8"：表格中是「"_b5 + std::string(views_[f.column]) + u8"」，檔案會寫成「"_b5 +
+                          messages::ShownLine(f.written) + u8"」"_b5;
             }
-        } catch (const ECellConvertError& e) {
-            refuse(e.Column(), TSheetFaultKind::NotWritable, e.Message());
+            refuse(f.column, TSheetFaultKind::NotWritable, std::move(detail));
         }
     }
     if (result_.faults.size() == faultsBefore && recordCheck_) {

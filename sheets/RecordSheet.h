@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "media/RecordLayout.h"
 #include "media/RecordType.h"
 #include "sheets/XlsxReader.h"
 #include "sheets/XlsxWriter.h"
@@ -101,6 +102,7 @@ private:
     std::vector<bool> amount_;
     std::vector<std::string> cells_;
     std::vector<std::string_view> views_;
+    std::vector<TFieldFault> fieldFaults_;
     TSheetRecords result_;
     std::unique_ptr<TRecordCheck> recordCheck_; // with TSheetChecks::WritableAndRecord
 };
