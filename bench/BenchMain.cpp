@@ -5,7 +5,8 @@
 //   norvalt-bench [--json] [--max N] [--only checkall]
 //
 // --only checkall imports the Tran01 file of --max records (1,000,000 unless
-// given) and measures the checkall row alone.
+// given) and measures the checkall row alone. --only sheets measures the
+// xlsx-write and xlsx-read rows at 100,000 Tran01 records (or --max).
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
 // fields into strings), convert (norvalt-media convert of the file to CSV;
@@ -67,6 +68,7 @@
 #include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
 #include "text/Cp950.h"
+#include "text/Literal.h"
 #include "toolkit/Application.h"
 #include "toolkit/ScriptedDialogs.h"
 #include "tools/MediaTool.h"
@@ -74,6 +76,7 @@
 extern char** environ;
 
 using namespace norvalt;
+using namespace norvalt::literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -569,6 +572,62 @@ void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
 }
 
 
+// xlsx-write: 匯出試算表 of n Tran01 records to a workbook (baseline: the
+// same to CSV); xlsx-read: 匯入試算表 of that workbook into an empty window
+// until the result box shows the ready count (baseline: the same from the
+// CSV). Each the best of three.
+bool SheetRows(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t n,
+               const std::function<void(Row)>& report) {
+    const auto file = dir / FileNameOf(TRecordType::Tran01);
+    if (WriteBytesAtomically(file, MakeFile(n))) {
+        return false;
+    }
+    TForm1 form;
+    form.Show();
+    dialogs.QueueFile(file);
+    form.LoadBtn_Tran01.Click();
+    if (form.DataGrid.RowCount() != static_cast<int>(n) + 2) {
+        std::fprintf(stderr, "import of %zu records went wrong\n", n);
+        return false;
+    }
+    const auto xlsx = dir / "trades.xlsx";
+    const auto csv = dir / "trades.csv";
+    auto exportTo = [&](const std::filesystem::path& path) {
+        return Best(3, [&] {
+            dialogs.QueueFile(path);
+            const auto t0 = Clock::now();
+            form.Page01.ExportSheetButton.Click();
+            return Seconds(t0, Clock::now());
+        });
+    };
+    const double writeXlsx = exportTo(xlsx);
+    const double writeCsv = exportTo(csv);
+    report({"xlsx-write", n, writeXlsx, "s", writeCsv});
+    TForm1 empty;
+    empty.Show();
+    auto importFrom = [&](const std::filesystem::path& path) {
+        return Best(3, [&] {
+            dialogs.ClearShown();
+            dialogs.QueueFile(path);
+            dialogs.QueueAnswer(mrCancel); // the add: the figure ends at the result box
+            const auto t0 = Clock::now();
+            empty.Page01.ImportSheetButton.Click();
+            const double seconds = Seconds(t0, Clock::now());
+            const auto results = dialogs.Texts(ScriptedDialogs::Kind::Copyable);
+            const std::string ready = u8"可以加入 "_b5 + std::to_string(n) + " ";
+            return !results.empty() && results[0].starts_with(ready) ? seconds : 1e100;
+        });
+    };
+    const double readXlsx = importFrom(xlsx);
+    const double readCsv = importFrom(csv);
+    if (readXlsx >= 1e100 || readCsv >= 1e100) {
+        std::fprintf(stderr, "the spreadsheet import of %zu records went wrong\n", n);
+        return false;
+    }
+    report({"xlsx-read", n, readXlsx, "s", readCsv});
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -579,6 +638,7 @@ int main(int argc, char** argv) {
     bool json = false;
     std::size_t max = 1000000;
     bool onlyCheckAll = false;
+    bool onlySheets = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
@@ -588,8 +648,11 @@ int main(int argc, char** argv) {
                    std::strcmp(argv[i + 1], "checkall") == 0) {
             onlyCheckAll = true;
             ++i;
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "sheets") == 0) {
+            onlySheets = true;
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: norvalt-bench [--json] [--max N] [--only checkall]\n");
+            std::fprintf(stderr, "usage: norvalt-bench [--json] [--max N] [--only checkall|sheets]\n");
             return 2;
         }
     }
@@ -626,6 +689,11 @@ int main(int argc, char** argv) {
         CheckAllRow(form, max, file, report);
         std::filesystem::remove_all(dir);
         return 0;
+    }
+
+    if (onlySheets) {
+        const std::size_t n = max == 1000000 ? 100000 : max;
+        return SheetRows(dialogs, dir, n, report) ? 0 : 1;
     }
 
     // The parse, import, memory and export figures of one file, named with

@@ -39,7 +39,7 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
     return out;
 }
 
-TCsvReader::TCsvReader(std::string_view text) : text_(text) {
+TCsvReader::TCsvReader(std::string_view text, char separator) : text_(text), separator_(separator) {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
         text_.remove_prefix(3);
     }
@@ -89,12 +89,12 @@ bool TCsvReader::Next(std::vector<std::string>& fields) {
             if (!closed) {
                 return fail("a quoted field is not closed");
             }
-            if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n') {
+            if (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\r' && text_[at_] != '\n') {
                 return fail("text after the closing quote of a field");
             }
             continue;
         }
-        if (c == ',') {
+        if (c == separator_) {
             ++count;
             current = &field();
             ++at_;
@@ -105,7 +105,8 @@ bool TCsvReader::Next(std::vector<std::string>& fields) {
             return fail("a quote inside a field that is not quoted");
         } else {
             // Plain bytes up to the next byte that means something.
-            const std::size_t end = text_.find_first_of(std::string_view(",\r\n\"", 4), at_);
+            const char stops[] = {separator_, '\r', '\n', '"'};
+            const std::size_t end = text_.find_first_of(std::string_view(stops, 4), at_);
             const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
             current->append(text_.substr(at_, stop - at_));
             at_ = stop;

@@ -24,7 +24,8 @@ struct TCsvError {
 // line ends, one record at a time, so that a large text is never held twice.
 class TCsvReader {
 public:
-    explicit TCsvReader(std::string_view text);
+    // separator: ',' for CSV, '\t' for tab-separated text (quoted the same way).
+    explicit TCsvReader(std::string_view text, char separator = ',');
     // The next record's fields (the vector's strings are reused); false at
     // the end of the text, or when the text is malformed (Error() tells).
     bool Next(std::vector<std::string>& fields);
@@ -34,6 +35,7 @@ public:
 
 private:
     std::string_view text_;
+    char separator_;
     std::size_t at_ = 0;
     std::size_t row_ = 0;
     std::optional<TCsvError> error_;

@@ -307,7 +307,7 @@ TSheetRecords ReadSheetRecords(TRecordType type, const TSheetRows& rows, TSheetC
                                const IRecordRows* before, const std::function<bool(double)>& keepGoing) {
     TSheetRecordReader reader(type, checks, TSheetRecordReader::TKeep::Records, before);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (keepGoing && (r & 0x3FF) == 0x3FF &&
+        if (keepGoing &&
             !keepGoing(static_cast<double>(r) / static_cast<double>(rows.size()))) {
             TSheetRecords cancelled;
             cancelled.cancelled = true;

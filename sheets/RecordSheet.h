@@ -107,7 +107,9 @@ private:
     std::unique_ptr<TRecordCheck> recordCheck_; // with TSheetChecks::WritableAndRecord
 };
 
-// A whole sheet's rows read as records, kept in the result.
+// A whole sheet's rows read as records, kept in the result. keepGoing, asked
+// before every row with the share of rows done, stops the reading when it
+// returns false (the result is then only marked cancelled).
 TSheetRecords ReadSheetRecords(TRecordType type, const TSheetRows& rows, TSheetChecks checks,
                                const IRecordRows* before = nullptr,
                                const std::function<bool(double)>& keepGoing = {});

@@ -255,6 +255,10 @@ struct TSheetHandler {
     const std::vector<std::string>* shared = nullptr;
     const std::vector<std::string>* styleFormats = nullptr; // a style's format code
     std::string error;
+    // Asked at the end of every row, with the share of the part read so far.
+    const std::function<bool(double)>* keepGoing = nullptr;
+    double share = 0;
+    bool cancelled = false;
 
     long row = -1;    // from 0
     long column = -1; // from 0
@@ -291,6 +295,9 @@ struct TSheetHandler {
         }
     }
     void End(std::string_view name) {
+        if (name == "row" && keepGoing && *keepGoing && !cancelled && !(*keepGoing)(share)) {
+            cancelled = true;
+        }
         if (name == "v" || name == "t") {
             inValue = false;
         } else if (name == "is") {
@@ -307,7 +314,7 @@ struct TSheetHandler {
         }
     }
     void Put() {
-        if (row < 0 || column < 0 || column >= kMaxSheetColumns) {
+        if (cancelled || row < 0 || column < 0 || column >= kMaxSheetColumns) {
             return;
         }
         std::string text;
@@ -423,59 +430,84 @@ std::string PlainDecimal(double value, int significant) {
 
 } // namespace
 
+namespace {
+
+// A plain decimal ("-12.345") rounded half away from zero to `decimals`
+// places, as a spreadsheet shows it, without zeros at the end of its
+// fraction.
+std::string RoundDecimal(const std::string& plain, int decimals) {
+    const bool negative = plain.starts_with('-');
+    const std::string unsigned_ = negative ? plain.substr(1) : plain;
+    const std::size_t point = std::min(unsigned_.find('.'), unsigned_.size());
+    std::string whole = unsigned_.substr(0, point);
+    std::string fraction = point < unsigned_.size() ? unsigned_.substr(point + 1) : "";
+    if (fraction.size() > static_cast<std::size_t>(decimals)) {
+        const bool up = fraction[static_cast<std::size_t>(decimals)] >= '5';
+        fraction.resize(static_cast<std::size_t>(decimals));
+        if (up) {
+            std::string all = whole + fraction;
+            bool carry = true;
+            for (std::size_t i = all.size(); i > 0 && carry; --i) {
+                char& d = all[i - 1];
+                carry = d == '9';
+                d = carry ? '0' : static_cast<char>(d + 1);
+            }
+            if (carry) {
+                all.insert(0, 1, '1'); // 9.99 carried to 10.00
+            }
+            whole = all.substr(0, all.size() - fraction.size());
+            fraction = all.substr(all.size() - fraction.size());
+        }
+    }
+    while (!fraction.empty() && fraction.back() == '0') {
+        fraction.pop_back();
+    }
+    std::string out = whole.empty() ? "0" : whole;
+    if (!fraction.empty()) {
+        out += '.' + fraction;
+    }
+    if (negative && out.find_first_not_of("0.") != std::string::npos) {
+        out.insert(0, 1, '-');
+    }
+    return out;
+}
+
+} // namespace
+
 std::string NumberCellText(std::string_view value, std::string_view format) {
     double number = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (ec != std::errc() || end != value.data() + value.size()) {
         return std::string(value); // not a number after all: the text as it stands
     }
+    // The value as the spreadsheet keeps it, to its 15 significant digits.
+    const std::string plain = PlainDecimal(number, 15);
     // The first section of a format of digits only: "0", "000000", "0.00",
-    // "#,##0.00" and the like.
+    // "#,##0.00" and the like. Its decimals round the value as the sheet
+    // shows it, and its zeros before the point give the leading zeros of a
+    // code; zeros at the end of the fraction are no part of the value.
     const std::string_view section = format.substr(0, format.find(';'));
     const bool digitsOnly = !section.empty() && section.find_first_not_of("0#,.") == std::string_view::npos &&
                             section.find('0') != std::string_view::npos;
     if (!digitsOnly) {
-        // General and every other format: the value as the spreadsheet keeps
-        // it, to its 15 significant digits.
-        return PlainDecimal(number, 15);
+        return plain; // General and every other format
     }
     const std::size_t point = section.find('.');
     const std::string_view wholePart = section.substr(0, point);
     const std::string_view fractionPart = point == std::string_view::npos ? "" : section.substr(point + 1);
     const auto zeros = static_cast<std::size_t>(std::count(wholePart.begin(), wholePart.end(), '0'));
-    const auto minDecimals = static_cast<int>(std::count(fractionPart.begin(), fractionPart.end(), '0'));
-    const auto maxDecimals = minDecimals + static_cast<int>(std::count(fractionPart.begin(), fractionPart.end(), '#'));
-    char buf[400];
-    const auto [fixedEnd, fixedEc] =
-        std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, maxDecimals);
-    if (fixedEc != std::errc()) {
-        return PlainDecimal(number, 15);
-    }
-    std::string text(buf, fixedEnd);
-    bool negative = false;
-    if (text.starts_with('-')) {
-        negative = true;
+    const auto decimals = static_cast<int>(std::count(fractionPart.begin(), fractionPart.end(), '0') +
+                                           std::count(fractionPart.begin(), fractionPart.end(), '#'));
+    std::string text = RoundDecimal(plain, decimals);
+    const bool negative = text.starts_with('-');
+    if (negative) {
         text.erase(0, 1);
     }
-    std::size_t dot = text.find('.');
-    if (dot != std::string::npos) {
-        std::size_t keep = text.size();
-        while (keep > dot + 1 + static_cast<std::size_t>(minDecimals) && text[keep - 1] == '0') {
-            --keep;
-        }
-        if (keep == dot + 1) {
-            keep = dot;
-        }
-        text.resize(keep);
-    }
-    dot = std::min(text.find('.'), text.size());
+    const std::size_t dot = std::min(text.find('.'), text.size());
     if (dot < zeros) {
         text.insert(0, zeros - dot, '0');
     }
-    if (negative && text.find_first_not_of("0.") != std::string::npos) {
-        text.insert(0, 1, '-');
-    }
-    return text;
+    return negative ? "-" + text : text;
 }
 
 struct TXlsxReader::State {
@@ -640,20 +672,17 @@ std::optional<std::string> TXlsxReader::ReadSheet(std::size_t index, TSheetRows&
     handler.rows = &rows;
     handler.shared = &s.shared;
     handler.styleFormats = &s.styleFormats;
+    handler.keepGoing = &keepGoing;
     TXmlParse<TSheetHandler> parse(handler);
     bool missing = false;
-    bool cancelled = false;
     auto error = s.ReadPart(s.paths[index], missing, [&](std::string_view piece, bool last, double share) {
-        if (keepGoing && !keepGoing(share)) {
-            cancelled = true;
-            return false;
-        }
-        return parse.Feed(piece, last) && handler.error.empty();
+        handler.share = share;
+        return parse.Feed(piece, last) && handler.error.empty() && !handler.cancelled;
     });
     if (missing) {
         return "the workbook has no part " + s.paths[index];
     }
-    if (cancelled) {
+    if (handler.cancelled) {
         rows.clear();
         return std::string("cancelled");
     }

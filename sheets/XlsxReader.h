@@ -34,8 +34,8 @@ public:
     const std::vector<std::string>& SheetNames() const;
     // The cells of sheet `index` (from 0). Nothing when they could be read,
     // otherwise why not. Stops early, with the message "cancelled", when
-    // `keepGoing` (asked now and then with the share of the sheet read, 0 to
-    // 1) returns false.
+    // `keepGoing` (asked after every row with the share of the sheet read, 0
+    // to 1) returns false.
     std::optional<std::string> ReadSheet(std::size_t index, TSheetRows& rows,
                                          const std::function<bool(double)>& keepGoing = {});
 

@@ -153,7 +153,7 @@ std::optional<std::string> WriteXlsx(std::string_view sheetName, const std::vect
     std::string value;
     bool cancelled = false;
     for (std::size_t r = 0; r < rows && !error; ++r) {
-        if (keepGoing && (r & 0xFFF) == 0 && !keepGoing(static_cast<double>(r) / static_cast<double>(rows))) {
+        if (keepGoing && !keepGoing(static_cast<double>(r) / static_cast<double>(rows))) {
             cancelled = true;
             break;
         }

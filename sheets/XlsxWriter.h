@@ -28,7 +28,7 @@ struct TSheetColumn {
 // cell(row, column) gives a record's cell as UTF-8 (rows from 0). The
 // workbook's bytes come back in `bytes`, for the caller to write as a whole.
 // Nothing when it was made, otherwise why not ("cancelled" when keepGoing,
-// asked now and then with the share of rows written, returned false).
+// asked before every row with the share of rows written, returned false).
 std::optional<std::string> WriteXlsx(std::string_view sheetName, const std::vector<TSheetColumn>& columns,
                                      std::size_t rows,
                                      const std::function<std::string_view(std::size_t, std::size_t)>& cell,

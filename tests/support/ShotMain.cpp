@@ -1,7 +1,7 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
 //   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|
-//    roundtrip|inplace-editor|find|checkall]
+//    roundtrip|inplace-editor|find|checkall|sheet-import]
 //   loaded: examples/tran01 imported and its third record double-clicked;
 //   tran06-loaded: examples/tran06e imported and its fourth record double-clicked;
 //   sorted: examples/tran01 imported, its second record double-clicked, then
@@ -15,11 +15,15 @@
 //   roundtrip: examples/tran01 with a few fields changed so that the export
 //   would not write them back, imported; the picture is the window with the
 //   program's own (Qt) box about it in the middle.
+//   sheet-import: the box of 匯入試算表 with the rows it refuses, over the
+//   window in the same way.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "EditorGallery.h"
@@ -30,6 +34,7 @@
 #include "app/CheckAllWindow.h"
 #include "app/FindBar.h"
 #include "app/Form1.h"
+#include "sheets/Csv.h"
 #include "text/Cp950.h"
 #include "toolkit/Application.h"
 #include "toolkit/QtDialogs.h"
@@ -95,7 +100,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
                              "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip|"
-                             "inplace-editor|find|checkall]\n");
+                             "inplace-editor|find|checkall|sheet-import]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -120,13 +125,12 @@ int main(int argc, char** argv) {
     TForm1 form;
     test::ShowActive(form);
     test::Settle();
-    if (scenario == "roundtrip") {
-        test::TempFolder folder;
+    // Runs `action` with the program's own (Qt) box offering a copy; once the
+    // box is up, the picture is the window with the box over its middle.
+    auto boxOver = [&](const std::function<void()>& action) {
         RealCopyBox dialogs2(dialogs);
         Application().SetDialogs(&dialogs2);
-        dialogs.QueueFile(folder.Write("tran01", ChangedTran01()));
         bool saved = false;
-        // Once the box is up, the window with the box over its middle.
         QTimer::singleShot(500, [&] {
             QWidget* box = QApplication::activeModalWidget();
             if (box == nullptr) {
@@ -144,13 +148,45 @@ int main(int argc, char** argv) {
             saved = image.save(QString::fromStdString(out));
             box->close();
         });
-        form.LoadBtn_Tran01.Click();
+        action();
         Application().SetDialogs(&dialogs);
         if (!saved) {
             std::fprintf(stderr, "cannot write %s, or the box did not show\n", out.c_str());
             return 1;
         }
         return 0;
+    };
+    if (scenario == "roundtrip") {
+        test::TempFolder folder;
+        dialogs.QueueFile(folder.Write("tran01", ChangedTran01()));
+        return boxOver([&] { form.LoadBtn_Tran01.Click(); });
+    }
+    if (scenario == "sheet-import") {
+        // examples/tran01 exported to CSV, with the columns of its rows in
+        // another order and a few rows spoiled, imported by 匯入試算表 into
+        // the grid that holds the example.
+        test::TempFolder folder;
+        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+        form.LoadBtn_Tran01.Click();
+        dialogs.QueueFile(folder.Dir() / "t.csv");
+        form.Page01.ExportSheetButton.Click();
+        TCsvError error;
+        auto rows = *ParseCsv(test::TempFolder::Read(folder.Dir() / "t.csv").substr(3), error);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            rows[r][2] = "B" + std::to_string(1000 + r); // new 成交序號
+        }
+        rows[2][12] = "12,34";          // an amount that is not one
+        rows[4][6] = "\xE8\xB2\xB7\xE6\x96\xB7"; // 買斷: no such 成交類別
+        rows[5][2] = rows[1][2];        // a 成交序號 again
+        std::string text;
+        for (auto& row : rows) {
+            std::rotate(row.begin(), row.begin() + 12, row.end());
+            text += CsvRecord(row);
+        }
+        text += ",,,,,,,,,,,,,,,,,,\r\n";
+        const auto file = folder.Write("trades.csv", text);
+        dialogs.QueueFile(file);
+        return boxOver([&] { form.Page01.ImportSheetButton.Click(); });
     }
     if (scenario == "loaded" || scenario == "tran06-loaded") {
         const bool tran06 = scenario == "tran06-loaded";
