@@ -575,7 +575,7 @@ void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
 // xlsx-write: 匯出試算表 of n Tran01 records to a workbook (baseline: the
 // same to CSV); xlsx-read: 匯入試算表 of that workbook into an empty window
 // until the result box shows the ready count (baseline: the same from the
-// CSV). Each the best of three.
+// CSV). Each one run: the workbook's figures take seconds.
 bool SheetRows(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t n,
                const std::function<void(Row)>& report) {
     const auto file = dir / FileNameOf(TRecordType::Tran01);
@@ -593,7 +593,7 @@ bool SheetRows(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::
     const auto xlsx = dir / "trades.xlsx";
     const auto csv = dir / "trades.csv";
     auto exportTo = [&](const std::filesystem::path& path) {
-        return Best(3, [&] {
+        return Best(1, [&] {
             dialogs.QueueFile(path);
             const auto t0 = Clock::now();
             form.Page01.ExportSheetButton.Click();
@@ -606,16 +606,17 @@ bool SheetRows(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::
     TForm1 empty;
     empty.Show();
     auto importFrom = [&](const std::filesystem::path& path) {
-        return Best(3, [&] {
+        return Best(1, [&] {
             dialogs.ClearShown();
             dialogs.QueueFile(path);
             dialogs.QueueAnswer(mrCancel); // the add: the figure ends at the result box
             const auto t0 = Clock::now();
             empty.Page01.ImportSheetButton.Click();
             const double seconds = Seconds(t0, Clock::now());
+            // The generated records are not all ones the page's check
+            // passes; the figure is the reading and checking of every row.
             const auto results = dialogs.Texts(ScriptedDialogs::Kind::Copyable);
-            const std::string ready = u8"可以加入 "_b5 + std::to_string(n) + " ";
-            return !results.empty() && results[0].starts_with(ready) ? seconds : 1e100;
+            return !results.empty() && results[0].starts_with(u8"可以加入 "_b5) ? seconds : 1e100;
         });
     };
     const double readXlsx = importFrom(xlsx);

@@ -49,4 +49,9 @@ wine "$tool" convert "$out/back/tran01" "$out/again.csv"
 # Codes outside the coded tables come back as the default codes, so the
 # written file is the export of the grid, and its CSV is the first one again.
 cmp "$out/tran01.csv" "$out/again.csv"
-echo "norvalt-media.exe: --help, and the example to CSV, back, and to the same CSV again: ok"
+# The same through a workbook: the libraries built for Windows write and read it.
+mkdir -p "$out/from-xlsx"
+wine "$tool" convert "$root/examples/tran01" "$out/tran01.xlsx"
+wine "$tool" convert "$out/tran01.xlsx" "$out/from-xlsx/tran01"
+cmp "$out/back/tran01" "$out/from-xlsx/tran01"
+echo "norvalt-media.exe: --help, and the example to CSV, back, and to the same CSV again; to a workbook and back: ok"
