@@ -1,6 +1,5 @@
 #include "app/FileMessages.h"
 
-#include "media/Messages.h"
 #include "text/Cp950.h"
 #include "text/Literal.h"
 
@@ -50,25 +49,6 @@ std::string ReadFailureText(const std::filesystem::path& path, const TFileFailur
 std::string WriteFailureText(const std::filesystem::path& path, const TFileFailure& failure) {
     return u8"匯出失敗，檔案沒有寫入，原有的檔案保持不變："_b5 + PathText(path) + "\r\n" +
            Reason(failure.error) + " (" + failure.detail + ")";
-}
-
-std::string UnwritableCellText(int row, const std::string& heading, std::string_view cell, TCellFault fault) {
-    std::string text = u8"無法匯出：第 "_b5 + std::to_string(row) + u8" 列的「"_b5 + heading + u8"」"_b5;
-    switch (fault) {
-    case TCellFault::NotANumber:
-        text += u8"不是數字："_b5 + messages::ShownLine(cell);
-        break;
-    case TCellFault::LineBreak:
-        text += u8"含有換行或空字元。"_b5;
-        break;
-    case TCellFault::SplitCharacter:
-        text += u8"超過欄位長度，截斷後會切開中文字。"_b5;
-        break;
-    case TCellFault::FieldNotANumber:
-        text += u8"寫入欄位後不再是數字："_b5 + messages::ShownLine(cell);
-        break;
-    }
-    return text + u8"\r\n請修正後再匯出，檔案沒有寫入。"_b5;
 }
 
 } // namespace norvalt

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "media/MediaFile.h"
-#include "media/RecordLayout.h"
 
 namespace norvalt {
 
@@ -13,8 +12,5 @@ std::string ReadFailureText(const std::filesystem::path& path, const TFileFailur
 std::string WriteFailureText(const std::filesystem::path& path, const TFileFailure& failure);
 // A path as CP950 text for a message (characters CP950 cannot hold become "?").
 std::string PathText(const std::filesystem::path& path);
-
-// Why the export refuses a cell, naming its row and column heading.
-std::string UnwritableCellText(int row, const std::string& heading, std::string_view cell, TCellFault fault);
 
 } // namespace norvalt

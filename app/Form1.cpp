@@ -1,10 +1,13 @@
 #include "app/Form1.h"
 
+#include <algorithm>
 #include <climits>
+#include <mutex>
 
 #include "app/CheckAll.h"
 #include "app/CheckAllWindow.h"
 #include "app/DocumentLinks.h"
+#include "app/ExportRefusal.h"
 #include "app/FileMessages.h"
 #include "app/FindBar.h"
 #include "app/PageColours.h"
@@ -658,25 +661,41 @@ void TForm1::ExportFrame(TRecordType type) {
     while (records + 1 < DataGrid.RowCount() && !DataGrid.CellView(2, records + 1).empty()) {
         ++records;
     }
-    // A cell that the line would carry so that the file does not read back
-    // (a count that is not a number, a line break inside a text) is refused
-    // too, naming its row and column: the exchange would refuse the file.
+    // A field that would not come back as its cell (a text longer than its
+    // field, a label not in its list, a number that does not fit its
+    // picture) refuses the export too: the file goes to the exchange as the
+    // dealer's declaration. The rows are only marked here, on every core;
+    // their fields are listed afterwards.
     const TRecordLayout& layout = *LayoutOf(type);
+    std::mutex faultyMutex;
+    std::vector<int> faultyRows;
     CheckEveryRow(1, records + 1, [&](int row) {
         std::string_view views[32];
         const std::span<const std::string_view> cells(views, DataGrid.RowCellViews(row, views));
         CheckRecord(type, cells);
-        if (const auto unwritable = layout.FindUnwritableCell(cells, false)) {
-            throw Exception(UnwritableCellText(row, DataGrid.Cells(static_cast<int>(unwritable->column), 0),
-                                               cells[unwritable->column], unwritable->fault));
+        if (!layout.FieldsComeBack(cells)) {
+            const std::lock_guard lock(faultyMutex);
+            faultyRows.push_back(row);
         }
     });
+    if (!faultyRows.empty()) {
+        std::sort(faultyRows.begin(), faultyRows.end());
+        std::vector<std::string> lines;
+        for (int row : faultyRows) {
+            std::string_view views[32];
+            AppendFieldFaultLines(layout, row,
+                                  std::span<const std::string_view>(views, DataGrid.RowCellViews(row, views)), lines);
+        }
+        busy.reset();
+        ShowExportRefusal(faultyRows.size(), lines);
+        return;
+    }
     busy.reset();
     if (!ConfirmRowsLeftOut(records + 1)) {
         return;
     }
     const auto path = Application().Dialogs().SaveFile(SaveFolder(), FileNameOf(type));
-    if (!path) {
+    if (!path || !ConfirmFileName(type, *path)) {
         return;
     }
     busy.emplace();
@@ -720,6 +739,27 @@ bool TForm1::ConfirmRowsLeftOut(int stopRow) {
     const std::string text = u8"第 "_b5 + std::to_string(stopRow) + u8" 列的「"_b5 + DataGrid.Cells(2, 0) +
                              u8"」是空的，匯出會停在這一列，其後還有 "_b5 + std::to_string(leftOut) +
                              u8" 列資料不會寫入檔案。\r\n確定要匯出嗎？"_b5;
+    return Application().Dialogs().MessageBox(text, u8"提示"_b5, TMsgButtons::OkCancel) == mrOk;
+}
+
+bool TForm1::ConfirmFileName(TRecordType type, const std::filesystem::path& path) {
+    // The import, and the exchange, take a media file's record type from its
+    // name alone.
+    const std::string name = PathText(path.filename());
+    const std::optional<TRecordType> named = RecordTypeFromFileName(path);
+    if (named == type) {
+        return true;
+    }
+    if (named) {
+        Application().Dialogs().ShowMessage(
+            u8"檔名「"_b5 + name + u8"」是 "_b5 + FileNameOf(*named) + u8" 媒體檔的名稱，匯入時會被當成 "_b5 +
+            FileNameOf(*named) + u8" 讀取；這些是 "_b5 + FileNameOf(type) +
+            u8" 的資料，檔案沒有寫入。\r\n請以「"_b5 + FileNameOf(type) + u8"」為檔名匯出。"_b5);
+        return false;
+    }
+    const std::string text = u8"本程式與交易所都依媒體檔的檔名判斷資料類別，檔名應為「"_b5 + FileNameOf(type) +
+                             u8"」；「"_b5 + name + u8"」不會被當成 "_b5 + FileNameOf(type) +
+                             u8" 媒體檔讀取。\r\n確定要以這個檔名寫入嗎？"_b5;
     return Application().Dialogs().MessageBox(text, u8"提示"_b5, TMsgButtons::OkCancel) == mrOk;
 }
 

@@ -194,6 +194,10 @@ private:
     // Asks before an export that would leave out rows holding text after the
     // row where it stops; true when the export goes on.
     bool ConfirmRowsLeftOut(int stopRow);
+    // Whether the export may write the records of the type under the chosen
+    // name: another record type's name is refused, a name that is no record
+    // type's is asked about.
+    bool ConfirmFileName(TRecordType type, const std::filesystem::path& path);
     // The folder the save dialog starts in.
     std::filesystem::path SaveFolder() const;
     void SetUpPages();

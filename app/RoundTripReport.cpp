@@ -24,14 +24,8 @@ std::string FieldName(const TLayoutField& f) {
            u8" 位元組"_b5;
 }
 
-// Bytes between corner brackets, so that blanks at their ends can be seen,
-// with control bytes as visible marks.
-std::string Quoted(const std::string& bytes) {
-    return u8"「"_b5 + messages::ShownLine(bytes) + u8"」"_b5;
-}
-
 std::string Written(const TFieldDifference& d) {
-    return d.writtenBytes.empty() ? u8"（無法寫出）"_b5 : Quoted(d.writtenBytes);
+    return d.writtenBytes.empty() ? u8"（無法寫出）"_b5 : messages::Quoted(d.writtenBytes);
 }
 
 } // namespace
@@ -50,7 +44,7 @@ std::string RoundTripBoxText(const TRoundTrip& roundTrip) {
             }
             ++listed;
             text += u8"第 "_b5 + std::to_string(record.lineNumber) + u8" 行 "_b5 + FieldName(*d.field) +
-                    u8"：檔案"_b5 + Quoted(d.fileBytes) + u8"，匯出"_b5 + Written(d) + "\r\n";
+                    u8"：檔案"_b5 + messages::Quoted(d.fileBytes) + u8"，匯出"_b5 + Written(d) + "\r\n";
         }
     }
     const std::size_t unkept = roundTrip.DifferingRecords() - roundTrip.Kept().size();
@@ -65,7 +59,7 @@ std::string RoundTripListText(const TRoundTrip& roundTrip) {
     for (const TRecordDifference& record : roundTrip.Kept()) {
         for (const TFieldDifference& d : record.fields) {
             text += std::to_string(record.lineNumber) + "\t" + FieldName(*d.field) + "\t" +
-                    Quoted(d.fileBytes) + "\t" + Written(d) + "\r\n";
+                    messages::Quoted(d.fileBytes) + "\t" + Written(d) + "\r\n";
         }
     }
     const std::size_t unkept = roundTrip.DifferingRecords() - roundTrip.Kept().size();

@@ -1,5 +1,6 @@
 #include "media/Messages.h"
 
+#include "media/RecordLayout.h"
 #include "text/Literal.h"
 
 namespace norvalt::messages {
@@ -36,6 +37,18 @@ std::string ShownLine(std::string_view line) {
         shown += u8"…（共 "_b5 + std::to_string(line.size()) + u8" 位元組）"_b5;
     }
     return shown;
+}
+
+std::string Quoted(std::string_view bytes) {
+    return u8"「"_b5 + ShownLine(bytes) + u8"」"_b5;
+}
+
+std::string FieldFaultText(std::string_view heading, std::string_view cell, const TFieldFault& fault) {
+    std::string text = u8"「"_b5 + std::string(heading) + u8"」：表格中是"_b5 + Quoted(cell);
+    if (fault.written.empty()) {
+        return text + u8"，不是數字，無法寫入檔案"_b5;
+    }
+    return text + u8"，檔案會寫成"_b5 + Quoted(fault.written);
 }
 
 const std::string& RateFormat() {

@@ -97,24 +97,6 @@ private:
     const std::vector<std::vector<std::string>>& taken_;
 };
 
-const std::string& UnwritableReason(TCellFault fault) {
-    switch (fault) {
-    case TCellFault::NotANumber:
-        return u8"不是數字"_b5;
-    case TCellFault::LineBreak:
-        return u8"含有換行或 NUL 字元，會拆斷該筆資料"_b5;
-    case TCellFault::SplitCharacter:
-        return u8"文字比欄位長，截斷會切開一個中文字"_b5;
-    case TCellFault::FieldNotANumber:
-        return u8"數字寫入欄位後讀回不是數字"_b5;
-    case TCellFault::Picture:
-        return u8"寫入的欄位不合欄位格式"_b5;
-    case TCellFault::ReadsBack:
-        return u8"寫入的欄位讀回不是同一個值"_b5;
-    }
-    return u8"無法寫入"_b5;
-}
-
 // A text that code page 950 cannot hold whole, its other characters as "?".
 std::string Cp950OrMarks(std::string_view utf8) {
     std::string out;
@@ -272,12 +254,11 @@ TSheetRecordReader::TRow TSheetRecordReader::Next(const std::vector<std::string>
         fieldFaults_.clear();
         layout.FindFieldFaults(views_, fieldFaults_);
         for (const TFieldFault& f : fieldFaults_) {
-            std::string detail = UnwritableReason(f.fault);
-            if (!f.written.empty()) {
-                detail += u8"：表格中是「"_b5 + std::string(views_[f.column]) + u8"」，檔案會寫成「"_b5 +
-                          messages::ShownLine(f.written) + u8"」"_b5;
-            }
-            refuse(f.column, TSheetFaultKind::NotWritable, std::move(detail));
+            // The export's own words for it, after the heading the fault
+            // line puts in front: "表格中是「…」，檔案會寫成「…」".
+            const std::string text = messages::FieldFaultText(headings_[f.column], views_[f.column], f);
+            const std::size_t prefix = (u8"「"_b5 + headings_[f.column] + u8"」："_b5).size();
+            refuse(f.column, TSheetFaultKind::NotWritable, text.substr(std::min(prefix, text.size())));
         }
     }
     if (result_.faults.size() == faultsBefore && recordCheck_) {

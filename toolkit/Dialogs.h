@@ -45,6 +45,11 @@ public:
     bool ShowMessageOfferingCopy(const std::string& text, const std::string& copyCaption) {
         return ShowCopyableMessage(text, ProgramTitle(), copyCaption);
     }
+    // The same box with a caption of its own.
+    bool ShowMessageOfferingCopy(const std::string& text, const std::string& caption,
+                                 const std::string& copyCaption) {
+        return ShowCopyableMessage(text, caption, copyCaption);
+    }
     // The application's standard error box.
     void ShowError(const std::string& text) { ShowErrorBox(text, ProgramTitle()); }
     // The open dialog; nothing when the user cancels.

@@ -1,6 +1,7 @@
 #include "tools/MediaTool.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "media/RoundTrip.h"
 #include "text/Cp950.h"
 #include "text/Exception.h"
+#include "text/Literal.h"
 #include "sheets/Csv.h"
 #include "sheets/RecordSheet.h"
 #include "sheets/XlsxReader.h"
@@ -24,6 +26,8 @@
 #include "validation/RecordSweep.h"
 
 namespace norvalt {
+
+using namespace literals;
 
 namespace {
 
@@ -56,7 +60,11 @@ Commands:
                      have thousands separators; a workbook's first sheet is
                      read; a CSV file is UTF-8 (with or without a byte-order
                      mark) or else Big5; each row is written as the export
-                     writes a grid row. Nothing is written when anything
+                     writes a grid row. A row with a field that would not
+                     read back as its cell (a text longer than its field, a
+                     label not in its list, a number that does not fit its
+                     digits) is refused (exit status 1), as is an OUT named
+                     as another record type. Nothing is written when anything
                      cannot be converted. The file is replaced through a new
                      file beside it; in a folder that takes no new file, an
                      existing file that can be written is written in place.
@@ -64,7 +72,9 @@ Commands:
                        norvalt-media convert examples/tran01 trades.xlsx
                        norvalt-media convert trades.xlsx out/tran01
   check FILE         Runs on every record the checks that adding it on its entry
-                     panel would run, against the records before it. Warns of
+                     panel would run, against the records before it, and
+                     names every field that would not read back as its cell.
+                     Messages come in line order. Warns of
                      every field that an export of the imported records would
                      not write back as the file holds it (FILE:LINE: warning:
                      ...); the warnings do not change the exit status.
@@ -72,7 +82,7 @@ Commands:
 
 Messages go to standard error as FILE:LINE: message (CSV input: FILE:ROW:COLUMN).
 Exit status: 0 everything read / every record passed; 1 lines skipped or
-refused, or records failed the check; 2 a usage error, an unreadable file, an
+refused, records failed the check, or rows refused by convert; 2 a usage error, an unreadable file, an
 unknown record type or a conversion that could not complete.
 )";
 }
@@ -173,15 +183,19 @@ public:
 
     void WrongLength(std::size_t line, std::string_view text) override {
         if (!quiet_) {
-            ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(messages::WrongLineLength())) << " "
-                     << EscapeCell(Utf8(messages::ShownLine(text))) << "\n";
+            Say(line, Utf8(OneLine(messages::WrongLineLength())) + " " + EscapeCell(Utf8(messages::ShownLine(text))));
         }
     }
     void Refused(std::size_t line, const std::string& message) override {
         if (!quiet_) {
-            ctx_.err << file_ << ":" << line << ": " << Utf8(OneLine(message)) << "\n";
+            Say(line, Utf8(OneLine(message)));
         }
     }
+
+    // Where the messages of a line go (UTF-8, without FILE:LINE: in front):
+    // when set, to a command that orders them with messages of its own;
+    // otherwise they are written at once.
+    std::function<void(std::size_t line, std::string text)> OnLineMessage;
 
     // Reads the file as the type its name (or --type) gives: kOk when every
     // line was taken, kSkipped when lines were skipped or refused, kFailed
@@ -207,8 +221,7 @@ public:
             return kFailed;
         }
         if (summary.failure) {
-            ctx_.err << file_ << ":" << summary.failure->lineNumber << ": " << Utf8(summary.failure->message)
-                     << "\n";
+            Say(summary.failure->lineNumber, Utf8(summary.failure->message));
             return kFailed;
         }
         return (summary.skipped + summary.refused) > 0 ? kSkipped : kOk;
@@ -232,18 +245,26 @@ private:
         }
         for (const TFieldDifference& d : record.fields) {
             const TLayoutField& f = *d.field;
-            ctx_.err << file_ << ":" << record.lineNumber << ": warning: ";
+            std::string text = "warning: ";
             if (!f.heading.empty()) {
-                ctx_.err << Utf8(f.heading) << " ";
+                text += Utf8(f.heading) + " ";
             }
-            ctx_.err << "(bytes " << f.start << "-" << f.start + f.width - 1 << "): the file holds \""
-                     << EscapeCell(Utf8(messages::ShownLine(d.fileBytes))) << "\", ";
+            text += "(bytes " + std::to_string(f.start) + "-" + std::to_string(f.start + f.width - 1) +
+                    "): the file holds \"" + EscapeCell(Utf8(messages::ShownLine(d.fileBytes))) + "\", ";
             if (d.writtenBytes.empty()) {
-                ctx_.err << "the export cannot write it\n";
+                text += "the export cannot write it";
             } else {
-                ctx_.err << "the export writes \"" << EscapeCell(Utf8(messages::ShownLine(d.writtenBytes)))
-                         << "\"\n";
+                text += "the export writes \"" + EscapeCell(Utf8(messages::ShownLine(d.writtenBytes))) + "\"";
             }
+            Say(record.lineNumber, text);
+        }
+    }
+
+    void Say(std::size_t line, std::string text) {
+        if (OnLineMessage) {
+            OnLineMessage(line, std::move(text));
+        } else {
+            ctx_.err << file_ << ":" << line << ": " << text << "\n";
         }
     }
 
@@ -644,16 +665,24 @@ int SheetToMedia(const Context& ctx, const std::string& in, const std::string& o
     if (!type) {
         return kFailed;
     }
+    // A file named as another record type would be read as that type.
+    if (const auto named = RecordTypeFromFileName(out); named && *named != *type) {
+        ctx.err << out << ": the name is that of a " << FileNameOf(*named) << " file, which would be read as "
+                << FileNameOf(*named) << ", not as the " << FileNameOf(*type)
+                << " records converted; nothing was written\n";
+        return kFailed;
+    }
     const TRecordLayout& layout = *LayoutOf(*type);
     // Reads the sheet row by row and hands the lines on in large pieces (to
-    // nowhere when `into` is empty); false, with every fault reported, when
-    // a row cannot be written.
+    // nowhere when `into` is empty); with every fault reported, kSkipped
+    // when a row's fields would not come back, kFailed when the file is no
+    // sheet of the records.
     auto convert = [&](TAtomicFileWriter* into, bool quiet) {
         std::ostringstream silent;
         std::ostream& err = quiet ? silent : ctx.err;
         TSheetSource source;
         if (!source.Open(ctx, in)) {
-            return false;
+            return kFailed;
         }
         TSheetRecordReader reader(*type, TSheetChecks::Writable, TSheetRecordReader::TKeep::Nothing);
         constexpr std::size_t kPiece = 1 << 20;
@@ -662,6 +691,7 @@ int SheetToMedia(const Context& ctx, const std::string& in, const std::string& o
         std::size_t r = 0;
         std::size_t headingFields = 0;
         bool failed = false;
+        bool fieldsFailed = false;
         while (source.Next(row, r, err)) {
             // A CSV row of another length than the heading row's is cut or
             // shifted somewhere; a blank one is only skipped.
@@ -679,17 +709,19 @@ int SheetToMedia(const Context& ctx, const std::string& in, const std::string& o
             case TSheetRecordReader::TRow::SheetRefused:
                 err << in << ":" << reader.Result().errorRow << ":" << reader.Result().errorColumn << ": "
                     << Utf8(*reader.Result().error) << "\n";
-                return false;
+                return kFailed;
             case TSheetRecordReader::TRow::Refused:
                 for (std::size_t f = faultsBefore; f < reader.Result().faults.size(); ++f) {
                     const TSheetFault& fault = reader.Result().faults[f];
-                    err << in << ":" << fault.row << ":" << fault.column << ": " << Utf8(fault.heading) << ": "
-                        << Utf8(fault.detail) << "\n";
+                    err << in << ":" << fault.row << ":" << fault.column << ": "
+                        << Utf8(u8"「"_b5 + fault.heading + u8"」："_b5 + fault.detail) << "\n";
+                    // Text that code page 950 cannot hold is no record's;
+                    // a field that would not come back refuses its row.
+                    (fault.kind == TSheetFaultKind::NotWritable ? fieldsFailed : failed) = true;
                 }
-                failed = true;
                 break;
             case TSheetRecordReader::TRow::Taken:
-                if (!failed) {
+                if (!failed && !fieldsFailed) {
                     layout.Append(reader.RecordViews(), piece);
                     piece += "\r\n";
                     if (piece.size() >= kPiece) {
@@ -705,32 +737,37 @@ int SheetToMedia(const Context& ctx, const std::string& in, const std::string& o
             }
         }
         if (source.Failed()) {
-            return false;
+            return kFailed;
         }
         reader.Finish();
         if (reader.Result().error) {
             err << in << ":1:1: " << Utf8(*reader.Result().error) << "\n";
-            return false;
+            return kFailed;
         }
-        if (into && !failed && !piece.empty()) {
+        if (into && !failed && !fieldsFailed && !piece.empty()) {
             into->Put(piece);
         }
-        return !failed;
+        return failed ? kFailed : fieldsFailed ? kSkipped : kOk;
     };
     TAtomicFileWriter file;
     const auto openFailure = file.Open(out);
-    bool converted = false;
+    int converted = kOk;
     if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
         // The target is written in place, where a conversion that fails
         // part-way could not be undone: the text is checked before anything
         // is written.
-        converted = convert(nullptr, false) && convert(&file, true);
+        converted = convert(nullptr, false);
+        if (converted == kOk) {
+            converted = convert(&file, true);
+        }
     } else {
         converted = convert(openFailure ? nullptr : &file, false);
     }
-    if (!converted) {
+    if (converted != kOk) {
+        // A record whose fields would not come back is refused (1); a text
+        // that is no CSV of the records ends the conversion (2).
         file.Discard();
-        return kFailed;
+        return converted;
     }
     std::optional<TFileFailure> failure = openFailure;
     if (!failure) {
@@ -804,10 +841,23 @@ private:
 };
 
 int Check(const Context& ctx, const std::string& file) {
+    // The reading's messages and the checks' are printed together in line
+    // order (a line's reading messages before its checks'), so that a later
+    // line's warning never comes before an earlier line's error.
+    std::vector<std::pair<std::size_t, std::string>> said;
+    auto print = [&] {
+        std::stable_sort(said.begin(), said.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [line, text] : said) {
+            ctx.err << file << ":" << line << ": " << text << "\n";
+        }
+    };
     TStoredRecords stored(ctx, file);
     stored.SetRoundTripWarnings(true);
+    stored.OnLineMessage = [&](std::size_t line, std::string text) { said.emplace_back(line, std::move(text)); };
     int status = stored.Read();
     if (status == kFailed) {
+        print();
         return status;
     }
     const StoredRows rows(stored.records);
@@ -816,13 +866,13 @@ int Check(const Context& ctx, const std::string& file) {
     for (std::size_t r = 0; r < stored.records.size(); ++r) {
         const auto& cells = stored.records[r];
         views.assign(cells.begin(), cells.end());
-        const std::size_t failed = sweep.CheckNext(views, [&](std::string_view line) {
-            ctx.err << file << ":" << stored.lines[r] << ": " << Utf8(line) << "\n";
-        });
+        const std::size_t failed = sweep.CheckNext(
+            views, [&](std::string_view line) { said.emplace_back(stored.lines[r], Utf8(line)); });
         if (failed > 0) {
             status = kSkipped;
         }
     }
+    print();
     return status;
 }
 

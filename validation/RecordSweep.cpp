@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "media/Messages.h"
+#include "media/RecordLayout.h"
 #include "text/Exception.h"
 #include "validation/CommonChecks.h"
 #include "validation/Tran01Check.h"
@@ -9,6 +11,20 @@
 #include "validation/Tran11Check.h"
 
 namespace norvalt {
+
+namespace {
+
+const std::string& HeadingOf(const TRecordLayout& layout, std::size_t column) {
+    for (const TLayoutField& f : layout.Fields()) {
+        if (f.column == static_cast<int>(column)) {
+            return f.heading;
+        }
+    }
+    static const std::string none;
+    return none;
+}
+
+} // namespace
 
 TRecordSweep::TRecordSweep(TRecordType type, const IRecordRows& records) : type_(type), records_(records) {}
 
@@ -69,12 +85,32 @@ std::size_t TRecordSweep::CheckNext(std::span<const std::string_view> cells,
 
 std::size_t TRecordSweep::Check(std::span<const std::string_view> cells,
                                 const std::function<void(std::string_view)>& line) {
+    std::size_t lines = 0;
+    bool unreadable = false;
     try {
-        return ForEachMessageLine(CheckMessage(cells), line);
+        lines = ForEachMessageLine(CheckMessage(cells), line);
     } catch (const EConvertError& e) {
         line(e.Message());
-        return 1;
+        lines = 1;
+        unreadable = true;
     }
+    // Beside the panel's checks, every field that the export would not write
+    // so that it reads back as its cell (a number the loading could not read
+    // is named by its conversion message already).
+    const TRecordLayout& layout = *LayoutOf(type_);
+    if (!layout.FieldsComeBack(cells)) {
+        std::vector<TFieldFault> faults;
+        layout.FindFieldFaults(cells, faults);
+        for (const TFieldFault& f : faults) {
+            if (unreadable && f.written.empty()) {
+                continue;
+            }
+            const std::string_view cell = f.column < cells.size() ? cells[f.column] : std::string_view();
+            line(messages::FieldFaultText(HeadingOf(layout, f.column), cell, f));
+            ++lines;
+        }
+    }
+    return lines;
 }
 
 void TRecordSweep::Pass(std::span<const std::string_view> cells) {

@@ -29,10 +29,11 @@ public:
     TRecordSweep(TRecordType type, const IRecordRows& records);
 
     // Checks the next record (row 1 first), whose cells are given, and hands
-    // each failed check's line to `line`, in the check's order; returns how
-    // many there were (none when the record passes). A cell that the loading
-    // cannot read ends that record's check with the conversion's message as
-    // its one line.
+    // each failed check's line to `line`, in the check's order, then a line
+    // for each field that would not come back as its cell
+    // ("「HEADING」：表格中是「…」，檔案會寫成「…」"); returns how many there were
+    // (none when the record passes). A cell that the loading cannot read ends
+    // that record's check with the conversion's message.
     std::size_t CheckNext(std::span<const std::string_view> cells,
                           const std::function<void(std::string_view line)>& line);
     // The same, with the lines gathered.

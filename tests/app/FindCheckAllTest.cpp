@@ -168,6 +168,7 @@ TEST_F(FindCheckAllTest, CheckAllFindsTheFaultyRecordsAndLoadsTheOneChosen) {
             ClickTab(page);
             Settle();
         }
+        // Beside the panel's messages, the fields that would not come back.
         std::vector<std::vector<std::string>> rows;
         std::vector<std::string> expected;
         if (page < 2) {
@@ -185,7 +186,8 @@ TEST_F(FindCheckAllTest, CheckAllFindsTheFaultyRecordsAndLoadsTheOneChosen) {
             rows.back()[9] = "1.23456";
             rows.push_back(record("00015", "1100923"));
             expected = {"第 2 列　成交序號 00013：　成交日期錯誤", "第 3 列　成交序號 00012：　「序號」不可重複",
-                        "第 4 列　成交序號 00014：　最高利率小數位最多四位"};
+                        "第 4 列　成交序號 00014：　最高利率小數位最多四位",
+                        "第 4 列　成交序號 00014：　「最高利率」：表格中是「1.23456」，檔案會寫成「12345.6」"};
         } else {
             auto record = [&](const std::string& dealer, const std::string& date) {
                 return Parsed(TRecordType::Tran11,
@@ -202,6 +204,7 @@ TEST_F(FindCheckAllTest, CheckAllFindsTheFaultyRecordsAndLoadsTheOneChosen) {
             rows.push_back(record("9802", "1100923"));
             expected = {"第 2 列　證券商代號 9800　債券代號 A12101：　成交日期錯誤",
                         "第 3 列　證券商代號 9803　債券代號 A12101：　成交殖利率/百元價 不可超過 999.9999",
+                        "第 3 列　證券商代號 9803　債券代號 A12101：　「成交殖利率/百元價」：表格中是「1000」，檔案會寫成「1000000」",
                         "第 4 列　證券商代號 98　債券代號 A12101：　證券商代號錯誤！"};
         }
         PutRows(rows);
@@ -217,7 +220,7 @@ TEST_F(FindCheckAllTest, CheckAllFindsTheFaultyRecordsAndLoadsTheOneChosen) {
         TCheckAllWindow* window = form->CheckAll->Window();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->Widget()->isVisible());
-        EXPECT_EQ(Cp950ToUtf8(window->Summary.Caption()), "共檢查 5 筆資料，其中 3 筆未通過檢查，共 3 則訊息。");
+        EXPECT_EQ(Cp950ToUtf8(window->Summary.Caption()), "共檢查 5 筆資料，其中 3 筆未通過檢查，共 4 則訊息。");
         std::vector<std::string> lines;
         for (int i = 0; i < window->Lines.Count(); ++i) {
             lines.push_back(Cp950ToUtf8(window->Lines.Line(i)));

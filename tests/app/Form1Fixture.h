@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "UiDriver.h"
@@ -76,6 +77,12 @@ protected:
         DoubleClick(InputWidget(Grid()), cell.Left + 5, cell.Top + 5);
     }
     std::vector<std::string> Questions() const { return dialogs.Texts(ScriptedDialogs::Kind::MessageBox); }
+    // A file of the record type's name (tran01 unless given) in a folder of
+    // its own, so that an export into it asks nothing about the name.
+    static std::filesystem::path TypeNamedFile(const std::filesystem::path& folder, const std::string& name = "tran01") {
+        std::filesystem::create_directories(folder);
+        return folder / name;
+    }
 
     ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> form;

@@ -287,9 +287,9 @@ TEST_F(HistoryTest, TheCloseQuestionFollowsTheHistory) {
     EXPECT_FALSE(CloseAsks()) << "back at the imported records";
     Redo();
     EXPECT_TRUE(CloseAsks());
-    dialogs.QueueFile(folder.Dir() / "out");
+    dialogs.QueueFile(TypeNamedFile(folder.Dir() / "out"));
     form->SaveBtn_Tran01.Click();
-    ASSERT_TRUE(std::filesystem::exists(folder.Dir() / "out"));
+    ASSERT_TRUE(std::filesystem::exists(folder.Dir() / "out" / "tran01"));
     EXPECT_FALSE(CloseAsks()) << "exported";
     DoubleClickRow(1);
     dialogs.QueueAnswer(mrYes);
@@ -460,7 +460,7 @@ TEST_F(HistoryTest, ShortcutsRunTheActivePagesButtonsAndSwitchPages) {
     const auto out = folder.Dir() / "tran01";
     dialogs.QueueFile(out);
     PressKey(Keys(), Qt::Key_S, Qt::ControlModifier);
-    const auto byButton = folder.Dir() / "by-button";
+    const auto byButton = TypeNamedFile(folder.Dir() / "by-button");
     dialogs.QueueFile(byButton);
     form->SaveBtn_Tran01.Click();
     EXPECT_EQ(TempFolder::Read(out), TempFolder::Read(byButton));

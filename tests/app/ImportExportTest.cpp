@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sys/resource.h>
 
 #include "media/MediaFile.h"
@@ -51,7 +52,7 @@ TEST_F(ImportExportTest, TheWorkedLineImportsIntoRowOneAndExportsByteForByte) {
     EXPECT_EQ(Grid().Cells(12, 1), "1234567.89");
     EXPECT_EQ(Grid().Cells(0, 2), "");
     EXPECT_EQ(Grid().ColWidths(0), 70) << "the page's own name keeps the column set";
-    const auto out = dir / "out";
+    const auto out = TypeNamedFile(dir / "out");
     Export(out);
     EXPECT_EQ(Read(out), WorkedLine() + "\r\n");
     const auto& save = dialogs.ShownBoxes().back();
@@ -136,7 +137,7 @@ TEST_F(ImportExportTest, TheQuestionAndTheDialogCanBeCancelled) {
 TEST_F(ImportExportTest, ExportWritesOneCrLfLinePerRecordAndStopsAtTheFirstEmptySequenceNumber) {
     Import(Write("tran01",
                  WorkedLine("1111") + "\r\n" + WorkedLine("2222") + "\r\n" + WorkedLine("3333") + "\r\n"));
-    const auto out = dir / "three";
+    const auto out = TypeNamedFile(dir / "three");
     Export(out);
     EXPECT_EQ(Read(out),
               WorkedLine("1111") + "\r\n" + WorkedLine("2222") + "\r\n" + WorkedLine("3333") + "\r\n");
@@ -147,7 +148,7 @@ TEST_F(ImportExportTest, ExportWritesOneCrLfLinePerRecordAndStopsAtTheFirstEmpty
     EXPECT_EQ(Read(out), WorkedLine("1111") + "\r\n");
 
     form->ClearGrid();
-    const auto empty = dir / "empty";
+    const auto empty = TypeNamedFile(dir / "empty");
     Export(empty);
     EXPECT_TRUE(std::filesystem::exists(empty));
     EXPECT_EQ(Read(empty), "");
@@ -158,7 +159,8 @@ TEST_F(ImportExportTest, ExportAsksBeforeLeavingOutRowsAfterAnEmptySequenceNumbe
                                "\r\n" + WorkedLine("4444") + "\r\n"));
     Grid().SetCells(2, 2, "");                 // a change emptied the second record's sequence number
     Grid().SetRowCount(Grid().RowCount() + 2); // blank rows after the records count for nothing
-    const auto out = Write("kept", "old\r\n");
+    const auto out = TypeNamedFile(dir / "kept");
+    Write("kept/tran01", "old\r\n");
 
     dialogs.QueueAnswer(mrCancel);
     form->SaveBtn_Tran01.Click();
@@ -194,7 +196,8 @@ TEST_F(ImportExportTest, AFailedExportLeavesTheExistingFileAndSaysSo) {
         many += WorkedLine() + "\r\n";
     }
     Import(Write("tran01", many));
-    const auto target = Write("target", "old contents\r\n");
+    const auto target = TypeNamedFile(dir / "target");
+    Write("target/tran01", "old contents\r\n");
     struct rlimit saved {};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto previous = ::signal(SIGXFSZ, SIG_IGN);
@@ -207,10 +210,12 @@ TEST_F(ImportExportTest, AFailedExportLeavesTheExistingFileAndSaysSo) {
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].rfind(u8"匯出失敗"_b5, 0), 0u);
     EXPECT_EQ(Read(target), "old contents\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "target"), {}), 1)
+        << "no temporary file is left";
 
     dialogs.ClearShown();
-    Export(dir); // a folder cannot be replaced
+    std::filesystem::create_directories(dir / "folder" / "tran01");
+    Export(dir / "folder" / "tran01"); // a folder cannot be replaced
     EXPECT_EQ(Errors().size(), 1u);
 }
 
@@ -227,7 +232,7 @@ TEST_F(ImportExportTest, AConversionErrorKeepsTheRecordsBeforeItAndNamesTheLine)
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find("'              ' is not a valid floating point value"), std::string::npos);
     EXPECT_NE(Errors()[0].find(u8"第 3 行"_b5), std::string::npos);
-    const auto out = dir / "out";
+    const auto out = TypeNamedFile(dir / "out");
     Export(out);
     EXPECT_EQ(Read(out), WorkedLine("1111") + "\r\n" + WorkedLine("2222") + "\r\n");
 }
@@ -248,7 +253,7 @@ TEST_F(ImportExportTest, ALargeFileEndsWithOneEmptyRowAfterItsRecords) {
     EXPECT_EQ(Grid().Cells(0, 3001), "");
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find(u8"第 3001 行"_b5), std::string::npos);
-    const auto out = dir / "out";
+    const auto out = TypeNamedFile(dir / "out");
     Export(out);
     std::string crlf;
     for (int i = 0; i < 3000; ++i) {
@@ -304,27 +309,38 @@ TEST_F(ImportExportTest, AnUnreadableFileAfterAPageSwitchLeavesTheNewColumnSet) 
     }
 }
 
-TEST_F(ImportExportTest, ExportRefusesCellsThatWouldNotReadBack) {
+// A field that would not come back as its cell refuses the export before
+// the save dialog, on every page, in one box that names the row, the heading,
+// the cell and the bytes the file would hold.
+TEST_F(ImportExportTest, ExportRefusesFieldsThatWouldNotComeBack) {
     struct Case {
         int page;
         const char* example;
         int column;
         std::string cell;
-        std::string message;
+        std::string line;
     };
-    const std::string tail = u8"\r\n請修正後再匯出，檔案沒有寫入。"_b5;
     const Case cases[] = {
-        {0, "tran01", 14, "abc", u8"無法匯出：第 2 列的「總成交筆數」不是數字：abc"_b5 + tail},
-        {0, "tran01", 17, "1,000", u8"無法匯出：第 2 列的「遠買進餘額」不是數字：1,000"_b5 + tail},
-        {0, "tran01", 4, "A\nB", u8"無法匯出：第 2 列的「客戶身分碼」含有換行或空字元。"_b5 + tail},
-        {1, "tran06e", 14, "", u8"無法匯出：第 2 列的「總成交筆數」不是數字："_b5 + tail},
-        {1, "tran06e", 16, std::string("12\0", 3),
-         u8"無法匯出：第 2 列的「交易商帳號」含有換行或空字元。"_b5 + tail},
-        {2, "tran11", 1, "A\r", u8"無法匯出：第 2 列的「債券代號」含有換行或空字元。"_b5 + tail},
+        {0, "tran01", 9, "1.23456", u8"第 2 列「最高利率」：表格中是「1.23456」，檔案會寫成「12345.6」"_b5},
+        {0, "tran01", 7, "A1234567890", u8"第 2 列「債券代號」：表格中是「A1234567890」，檔案會寫成「4567890」"_b5},
+        {0, "tran01", 4, "A1234567890123",
+         u8"第 2 列「客戶身分碼」：表格中是「A1234567890123」，檔案會寫成「4567890123」"_b5},
+        {0, "tran01", 6, u8"買斷"_b5, u8"第 2 列「成交類別」：表格中是「買斷」，檔案會寫成「5」"_b5},
+        {0, "tran01", 6, "", u8"第 2 列「成交類別」：表格中是「」，檔案會寫成「5」"_b5},
+        {0, "tran01", 1, "abc", u8"第 2 列「成交日期」：表格中是「abc」，檔案會寫成「0000abc」"_b5},
+        {0, "tran01", 14, "abc", u8"第 2 列「總成交筆數」：表格中是「abc」，檔案會寫成「000abc」"_b5},
+        {0, "tran01", 4, "A\nB", u8"第 2 列「客戶身分碼」：表格中是「A^JB」，檔案會寫成「A^JB       」"_b5},
+        {1, "tran06e", 9, "1.23456", u8"第 2 列「最高利率」：表格中是「1.23456」，檔案會寫成「12345.6」"_b5},
+        {1, "tran06e", 6, u8"遠期買賣斷"_b5, u8"第 2 列「成交類別」：表格中是「遠期買賣斷」，檔案會寫成「3」"_b5},
+        {1, "tran06e", 16, "12.5", u8"第 2 列「交易商帳號」：表格中是「12.5」，檔案會寫成「    125」"_b5},
+        {2, "tran11", 1, "A1234567890", u8"第 2 列「債券代號」：表格中是「A1234567890」，檔案會寫成「4567890」"_b5},
+        {2, "tran11", 3, "abc", u8"第 2 列「成交日期」：表格中是「abc」，檔案會寫成「0000abc」"_b5},
+        {2, "tran11", 6, "1.23456", u8"第 2 列「成交殖利率/百元價」：表格中是「1.23456」，檔案會寫成「12345.6」"_b5},
     };
     TButton* loads[] = {&form->LoadBtn_Tran01, &form->LoadBtn_Tran06, &form->btOpenT11};
     TButton* saves[] = {&form->SaveBtn_Tran01, &form->SaveBtn_Tran06, &form->btSaveT11};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + " " + std::to_string(c.column));
         if (form->GridHoldsRecords()) {
             dialogs.QueueAnswer(mrOk); // the records are given up
         }
@@ -334,9 +350,108 @@ TEST_F(ImportExportTest, ExportRefusesCellsThatWouldNotReadBack) {
         Grid().SetCells(c.column, 2, c.cell);
         dialogs.ClearShown();
         saves[c.page]->Click();
-        EXPECT_EQ(Errors(), std::vector<std::string>{c.message}) << c.example << " " << c.column;
-        for (const auto& shown : dialogs.ShownBoxes()) {
-            EXPECT_NE(shown.kind, ScriptedDialogs::Kind::Save) << "refused before the save dialog";
+        ASSERT_EQ(dialogs.ShownBoxes().size(), 1u);
+        const auto& box = dialogs.ShownBoxes()[0];
+        EXPECT_EQ(box.kind, ScriptedDialogs::Kind::Copyable);
+        EXPECT_EQ(box.caption, u8"無法匯出"_b5);
+        EXPECT_EQ(box.text, u8"有 1 筆資料共 1 個欄位寫入檔案後會與表格中的不同，檔案沒有寫入：\r\n"_b5 + c.line +
+                                u8"\r\n請修正後再匯出。"_b5);
+    }
+}
+
+// More faults than the box lists: the box counts them all and lists the
+// first ten; its copy button puts every one on the clipboard.
+TEST_F(ImportExportTest, TheRefusalCopiesEveryFault) {
+    std::string bytes;
+    for (int i = 0; i < 12; ++i) {
+        bytes += WorkedLine() + "\r\n";
+    }
+    Import(Write("tran01", bytes));
+    for (int r = 1; r <= 12; ++r) {
+        Grid().SetCells(9, r, "1.23456");
+    }
+    Grid().SetCells(6, 12, u8"買斷"_b5);
+    Application().SetClipboardText("before");
+    dialogs.QueueCopy(true);
+    dialogs.ClearShown();
+    form->SaveBtn_Tran01.Click();
+    const auto boxes = dialogs.Texts(ScriptedDialogs::Kind::Copyable);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(u8"有 12 筆資料共 13 個欄位"_b5, 0), 0u);
+    EXPECT_NE(boxes[0].find(u8"第 10 列「最高利率」"_b5), std::string::npos);
+    EXPECT_EQ(boxes[0].find(u8"第 11 列"_b5), std::string::npos);
+    EXPECT_NE(boxes[0].find(u8"……其餘未列出"_b5), std::string::npos);
+    const std::string list = Application().ClipboardText();
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 13);
+    EXPECT_NE(list.find(u8"第 12 列「成交類別」：表格中是「買斷」，檔案會寫成「5」\r\n"_b5), std::string::npos);
+    EXPECT_NE(list.find(u8"第 12 列「最高利率」"_b5), std::string::npos);
+}
+
+// Records typed on the panels in their own display forms (Tran11 amounts with
+// two decimals, a rate of zeros typed as 0000000) pass and export as before.
+TEST_F(ImportExportTest, TypedFormsOfValidRecordsExportAsBefore) {
+    ClickTab(2);
+    const std::vector<std::string> typed = {"98  ", "A91104 ", "3", "0000000", "1234.50", "0.00", "0000000.0000"};
+    for (int c = 0; c < 7; ++c) {
+        Grid().SetCells(c, 1, typed[static_cast<std::size_t>(c)]);
+    }
+    Grid().SetRowCount(3);
+    const auto out = dir / "tran11";
+    dialogs.QueueFile(out);
+    form->btSaveT11.Click();
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Read(out), std::string("98  A91104 3") + "0000000" + "00000000123450" + "00000000000000" + "0000000" +
+                             "\r\n");
+}
+
+// The record type is read from a media file's name: a name that is no record
+// type's is asked about (OK writes, Cancel does not); another type's name is
+// refused; the type's own name in any letter case asks nothing.
+TEST_F(ImportExportTest, TheFileNameIsAskedAboutOrRefused) {
+    Import(Write("tran01", WorkedLine() + "\r\n"));
+    struct Case {
+        const char* name;
+        std::optional<TModalResult> answer; // the name question's; none: no question
+        bool written;
+    };
+    const Case cases[] = {
+        {"tran01.txt", mrCancel, false},
+        {"tran01.txt", mrOk, true},
+        {"tran01 (2)", mrOk, true},
+        {"Tran01", std::nullopt, true},
+        {"tran11", std::nullopt, false},
+        {"TRAN06E", std::nullopt, false},
+    };
+    int attempt = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = dir / std::to_string(++attempt) / c.name;
+        std::filesystem::create_directories(out.parent_path());
+        dialogs.ClearShown();
+        dialogs.QueueFile(out);
+        if (c.answer) {
+            dialogs.QueueAnswer(*c.answer);
+        }
+        form->SaveBtn_Tran01.Click();
+        EXPECT_TRUE(dialogs.AllAnswersUsed());
+        EXPECT_EQ(std::filesystem::exists(out), c.written);
+        if (c.written) {
+            EXPECT_EQ(Read(out), WorkedLine() + "\r\n");
+        }
+        const auto questions = Questions();
+        if (c.answer) {
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_EQ(dialogs.ShownBoxes().back().caption, u8"提示"_b5);
+            EXPECT_EQ(questions[0], u8"本程式與交易所都依媒體檔的檔名判斷資料類別，檔名應為「tran01」；「"_b5 + c.name +
+                                        u8"」不會被當成 tran01 媒體檔讀取。\r\n確定要以這個檔名寫入嗎？"_b5);
+        } else {
+            EXPECT_TRUE(questions.empty());
+        }
+        if (!c.answer && !c.written) {
+            const std::string other = c.name == std::string("tran11") ? "tran11" : "tran06e";
+            EXPECT_EQ(Messages(), std::vector<std::string>{u8"檔名「"_b5 + c.name + u8"」是 "_b5 + other +
+                                                           u8" 媒體檔的名稱，匯入時會被當成 "_b5 + other +
+                                                           u8" 讀取；這些是 tran01 的資料，檔案沒有寫入。\r\n請以「tran01」為檔名匯出。"_b5});
         }
     }
 }
@@ -369,7 +484,7 @@ TEST_F(ImportExportTest, TheExampleFileRoundTrips) {
     EXPECT_TRUE(Errors().empty());
     const auto lines = SplitLines(original.bytes);
     EXPECT_EQ(Grid().RowCount(), static_cast<int>(lines.size()) + 2);
-    const auto out = dir / "tran01.out";
+    const auto out = TypeNamedFile(dir / "back");
     Export(out);
     const std::string written = Read(out);
     const auto back = SplitLines(written);

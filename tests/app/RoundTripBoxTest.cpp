@@ -105,9 +105,9 @@ TEST_F(RoundTripBoxTest, ACellTheExportWouldRefuseIsNamed) {
               Header(1, 1) + u8"第 1 行 客戶身分碼：檔案「A12^@456789」，匯出（無法寫出）\r\n"_b5);
     dialogs.QueueFile(folder.Path("out"));
     form->SaveBtn_Tran01.Click();
-    ASSERT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Error).size(), 1u);
-    EXPECT_NE(dialogs.Texts(ScriptedDialogs::Kind::Error)[0].find(u8"含有換行或空字元"_b5),
-              std::string::npos);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[1].find(u8"第 1 列「客戶身分碼」：表格中是「A12^@456789」"_b5), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("out")));
 }
 
 TEST_F(RoundTripBoxTest, TheBoxListsTheFirstFieldsAndTheCopyHoldsThemAll) {

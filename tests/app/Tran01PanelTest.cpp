@@ -45,8 +45,8 @@ protected:
         Type(P().Tran01_TotalDealCountEdt, "1");
     }
     std::filesystem::path TempFile(const std::string& name) {
-        return std::filesystem::temp_directory_path() /
-               ("norvalt-panel-" + std::to_string(::getpid()) + name);
+        return TypeNamedFile(std::filesystem::temp_directory_path() /
+                             ("norvalt-panel-" + std::to_string(::getpid()) + name));
     }
 };
 
@@ -130,7 +130,7 @@ TEST_F(Tran01PanelTest, ASixDigitDateIsExportedWithSevenAndLoadsBackAsTyped) {
     form->SaveBtn_Tran01.Click();
     std::ifstream in(out, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(out);
+    std::filesystem::remove_all(out.parent_path());
     EXPECT_EQ(bytes.substr(4, 7), "0991231");
     Grid().SetCells(1, 1, "0991231"); // as an import of that file would hold it
     P().Tran01_CleanBTN.Click();
@@ -333,7 +333,7 @@ TEST_F(Tran01PanelTest, ClosingWithUnexportedChangesAsks) {
     const auto out = TempFile("close");
     dialogs.QueueFile(out);
     form->SaveBtn_Tran01.Click();
-    std::filesystem::remove(out);
+    std::filesystem::remove_all(out.parent_path());
     canClose = true;
     form->FormCloseQuery(canClose);
     EXPECT_TRUE(canClose) << "exported since: no question";

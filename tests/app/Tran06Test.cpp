@@ -25,7 +25,7 @@ protected:
     }
     // Exports into a file and returns its bytes.
     std::string Export() {
-        const auto out = folder.Path("out");
+        const auto out = TypeNamedFile(folder.Path("out"), form->RadioButton3.Checked() ? "tran06" : "tran06e");
         dialogs.QueueFile(out);
         form->SaveBtn_Tran06.Click();
         return TempFolder::Read(out);

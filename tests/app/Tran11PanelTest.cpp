@@ -234,7 +234,7 @@ TEST_F(Tran11PanelTest, ImportAndExport) {
     EXPECT_EQ(Row(1), (std::vector<std::string>{"9800", "A91104", "1", "1100924", "1234.5", "0", "3.5"}));
     EXPECT_EQ(Grid().Cells(1, 2), "B2");
 
-    const auto out = folder.Dir() / "out";
+    const auto out = TypeNamedFile(folder.Dir() / "out", "tran11");
     dialogs.QueueFile(out);
     form->btSaveT11.Click();
     EXPECT_EQ(TempFolder::Read(out), Line() + "\r\n" + Line("B2     ") + "\r\n")

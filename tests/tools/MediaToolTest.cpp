@@ -112,6 +112,7 @@ TEST_F(MediaToolTest, BadCsvIsRefusedWithRowAndColumnAndNothingIsWritten) {
         const char* name;
         std::string csv;
         std::string where;
+        int status = 2; // 1: a row refused for a field that would not come back
     };
     const Case cases[] = {
         {"wrong header",
@@ -120,26 +121,92 @@ TEST_F(MediaToolTest, BadCsvIsRefusedWithRowAndColumnAndNothingIsWritten) {
              row,
          ":1:1:"},
         {"a missing field", header + row.substr(0, row.rfind(',')) + "\r\n", ":2:19:"},
-        {"a bad number", header + replaceField(row, 10, "abc"), ":2:10:"},
+        {"a bad number", header + replaceField(row, 10, "abc"), ":2:10:", 1},
         {"a character outside code page 950", header + replaceField(row, 5, "A\xF0\x9F\x98\x80"), ":2:5:"},
         {"an unclosed quote", header + "\"abc\r\n", ":2:1:"},
         // Cells the line would carry so that the file does not read back.
-        {"a count that is not a number", header + replaceField(row, 15, "abc"), ":2:15:"},
-        {"a balance that is not a number", header + replaceField(row, 18, "12a"), ":2:18:"},
-        {"a line feed in a text", header + replaceField(row, 5, "\"A\nB\""), ":2:5:"},
+        {"a count that is not a number", header + replaceField(row, 15, "abc"), ":2:15:", 1},
+        {"a balance that is not a number", header + replaceField(row, 18, "12a"), ":2:18:", 1},
+        {"a line feed in a text", header + replaceField(row, 5, "\"A\nB\""), ":2:5:", 1},
         {"a text cut inside a character", header + replaceField(row, 5, std::string("王小明王小明") + "A"),
-         ":2:5:"},
-        {"a rate cut inside its exponent", header + replaceField(row, 10, "1.234E-10"), ":2:10:"},
+         ":2:5:", 1},
+        {"a rate cut inside its exponent", header + replaceField(row, 10, "1.234E-10"), ":2:10:", 1},
         {"a count that the fill's zeros would precede with a blank", header + replaceField(row, 15, " 5"),
-         ":2:15:"},
+         ":2:15:", 1},
     };
     for (const auto& c : cases) {
         const std::string in = Write("in.csv", c.csv);
-        EXPECT_EQ(Run({"convert", in, Path("tran01.out")}), 2) << c.name;
-        EXPECT_EQ(Run({"--type", "tran01", "convert", in, Path("result")}), 2) << c.name;
+        EXPECT_EQ(Run({"convert", in, Path("tran01.out")}), 2) << c.name << ": no record type in the name";
+        EXPECT_EQ(Run({"--type", "tran01", "convert", in, Path("result")}), c.status) << c.name;
         EXPECT_EQ(err.rfind(in + c.where, 0), 0u) << c.name << ": " << err;
         EXPECT_FALSE(std::filesystem::exists(Path("result"))) << c.name;
     }
+}
+
+// A CSV row whose fields would not read back as its cells is refused with
+// every such field named (FILE:ROW:COLUMN), exit status 1 and no file; a
+// name of another record type is refused before anything is read.
+TEST_F(MediaToolTest, ConvertRefusesFieldsThatWouldNotComeBack) {
+    ASSERT_EQ(Run({"convert", Write("tran01", Line() + "\r\n"), Path("good.csv")}), 0);
+    const std::string good = Read(Path("good.csv"));
+    const std::size_t headerEnd = good.find("\r\n") + 2;
+    const std::string header = good.substr(0, headerEnd);
+    std::vector<std::string> fields;
+    {
+        std::string row = good.substr(headerEnd, good.size() - headerEnd - 2);
+        for (std::size_t at = 0;;) {
+            const std::size_t comma = row.find(',', at);
+            fields.push_back(row.substr(at, comma - at));
+            if (comma == std::string::npos) {
+                break;
+            }
+            at = comma + 1;
+        }
+    }
+    auto rowWith = [&](std::vector<std::pair<std::size_t, std::string>> changes) {
+        std::vector<std::string> f = fields;
+        for (auto& [column, value] : changes) {
+            f[column - 1] = value;
+        }
+        std::string row;
+        for (std::size_t c = 0; c < f.size(); ++c) {
+            row += (c > 0 ? "," : "") + f[c];
+        }
+        return row + "\r\n";
+    };
+    const std::string in = Write("in.csv", header + rowWith({}) +
+                                               rowWith({{10, "1.23456"}, {8, "A1234567890"}, {5, "A1234567890123"}}) +
+                                               rowWith({{7, "買斷"}, {2, "abc"}}) + rowWith({{7, ""}}));
+    std::filesystem::create_directory(dir / "out");
+    EXPECT_EQ(Run({"convert", in, Path("out/tran01")}), 1);
+    EXPECT_EQ(err, in + ":3:5: 「客戶身分碼」：表格中是「A1234567890123」，檔案會寫成「4567890123」\n" + in +
+                       ":3:8: 「債券代號」：表格中是「A1234567890」，檔案會寫成「4567890」\n" + in +
+                       ":3:10: 「最高利率」：表格中是「1.23456」，檔案會寫成「12345.6」\n" + in +
+                       ":4:2: 「成交日期」：表格中是「abc」，檔案會寫成「0000abc」\n" + in +
+                       ":4:7: 「成交類別」：表格中是「買斷」，檔案會寫成「5」\n" + in +
+                       ":5:7: 「成交類別」：表格中是「」，檔案會寫成「5」\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("out/tran01")));
+
+    // A valid CSV converts as before; an output named as another type does not.
+    const std::string valid = Write("valid.csv", header + rowWith({}));
+    EXPECT_EQ(Run({"--type", "tran01", "convert", valid, Path("out/tran11")}), 2);
+    EXPECT_EQ(err.rfind(Path("out/tran11") + ": the name is that of a tran11 file", 0), 0u) << err;
+    EXPECT_FALSE(std::filesystem::exists(Path("out/tran11")));
+    ASSERT_EQ(Run({"convert", valid, Path("out/tran01")}), 0) << err;
+    EXPECT_EQ(Read(Path("out/tran01")), Line() + "\r\n");
+}
+
+// The reading's warnings and the checks' messages come in line order: a
+// later line's warning after an earlier line's error.
+TEST_F(MediaToolTest, CheckPrintsInLineOrder) {
+    const std::string warned = test::Tran01Line({" 98 ", "1100923", "000002", "A123456789", "0012345"});
+    const std::string file = Write("tran01", Line("000001", "1100230") + "\r\n" + warned + "\r\n" +
+                                                 Line("000003", "1100923", "1.23456") + "\r\n");
+    EXPECT_EQ(Run({"check", file}), 1);
+    EXPECT_EQ(err, file + ":1: 成交日期錯誤\n" + file +
+                       ":2: warning: 交易商代號 (bytes 1-4): the file holds \" 98 \", the export writes \"  98\"\n" +
+                       file + ":2: 交易商代號錯誤！\n" + file + ":3: 最高利率小數位最多四位\n" + file +
+                       ":3: 「最高利率」：表格中是「0.000123456」，檔案會寫成「1.23456」\n");
 }
 
 TEST_F(MediaToolTest, BytesThatAreNotCp950AreRefusedOnTheWayToCsv) {
@@ -158,8 +225,10 @@ TEST_F(MediaToolTest, CheckReportsEveryMessageWithItsLine) {
                             "\r\n" + Line("000004", "1100923", "1.23456") + "\r\n" + Line("000005") + "\r\n");
     EXPECT_EQ(Run({"check", file}), 1);
     // The rate field "1.23456" reads as 0.000123456: more than four decimals.
+    // Nor does that number fit the field again: the export would write a point.
     EXPECT_EQ(err, file + ":2: 成交日期錯誤\n" + file + ":3: 「序號」不可重複\n" + file +
-                       ":4: 最高利率小數位最多四位\n");
+                       ":4: 最高利率小數位最多四位\n" + file +
+                       ":4: 「最高利率」：表格中是「0.000123456」，檔案會寫成「1.23456」\n");
     EXPECT_EQ(Run({"check", Write("tran01", Line() + "\r\n")}), 0) << err;
 }
 
@@ -203,9 +272,12 @@ TEST_F(MediaToolTest, CheckWarnsOfWhatTheExportWouldChangeWithoutFailing) {
 
     const std::string nul =
         Write("tran01", Line("0A0001", "1100923", "0012345", std::string("A1\0", 3) + "3456789") + "\r\n");
-    EXPECT_EQ(Run({"check", nul}), 0);
+    // A cell the export cannot write at all fails the record, after the
+    // line's warning.
+    EXPECT_EQ(Run({"check", nul}), 1);
     EXPECT_EQ(err, nul + ":1: warning: 客戶身分碼 (bytes 19-28): the file holds \"A1^@3456789\", the export "
-                         "cannot write it\n");
+                         "cannot write it\n" +
+                       nul + ":1: 「客戶身分碼」：表格中是「A1^@3456789」，檔案會寫成「A1^@3456789」\n");
 }
 
 // Tran06 and Tran06E files go the same ways as Tran01 files, with their own
@@ -278,7 +350,8 @@ TEST_F(MediaToolTest, Tran11FilesAreShownConvertedAndChecked) {
     badType[11] = 'X';
     const std::string file = Write("tran11", badType + "\r\n" + good + "\r\n");
     EXPECT_EQ(Run({"check", file}), 1);
-    EXPECT_EQ(err, file + ":1: 'X' is not a valid integer value\n")
+    EXPECT_EQ(err, file + ":1: 'X' is not a valid integer value\n" + file +
+                       ":1: 「交易類別」：表格中是「X」，檔案會寫成「X」\n")
         << "the check goes on with the next record";
 }
 

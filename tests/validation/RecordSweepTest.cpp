@@ -84,7 +84,8 @@ TEST(RecordSweep, FindsEachRecordsMessagesAgainstTheRecordsBeforeIt) {
     add("00016", [](auto& cells) { cells[12] = "not an amount"; });    // loading fails
 
     const std::string repeated = u8"「序號」不可重複"_b5;
-    const std::vector<std::vector<std::string>> expected = {
+    // The panel's messages, then the fields that would not come back.
+    const std::vector<std::vector<std::string>> panel = {
         {},
         {},
         {repeated},
@@ -94,6 +95,8 @@ TEST(RecordSweep, FindsEachRecordsMessagesAgainstTheRecordsBeforeIt) {
         {repeated},
         {EConvertError::NotAFloat("not an amount").Message()},
     };
+    std::vector<std::vector<std::string>> expected = panel;
+    expected[5].push_back(u8"「最高利率」：表格中是「1.23456」，檔案會寫成「12345.6」"_b5);
     EXPECT_EQ(SweepAll(TRecordType::Tran01, records), expected);
 
     // The same as checking each record against the rows before it, searched
@@ -109,7 +112,7 @@ TEST(RecordSweep, FindsEachRecordsMessagesAgainstTheRecordsBeforeIt) {
         } catch (const EConvertError& e) {
             lines = {e.Message()};
         }
-        EXPECT_EQ(lines, expected[r]) << "row " << r + 1;
+        EXPECT_EQ(lines, panel[r]) << "row " << r + 1;
     }
 
     // The same again with every key indexed first and the records checked in
