@@ -167,6 +167,10 @@ void TForm1::SetUpPages() {
     SaveBtn_Tran01.OnClick = [this] { SaveBtn_Tran01Click(); };
     SaveBtn_Tran06.OnClick = [this] { SaveBtn_Tran06Click(); };
     btSaveT11.OnClick = [this] { btSaveT11Click(); };
+    for (TPageFrame* page : {&Page01, &Page06, &Page11}) {
+        page->ImportSheetButton.OnClick = [this] { ImportSheet(); };
+        page->ExportSheetButton.OnClick = [this] { ExportSheet(); };
+    }
 
     Splitter1.SetHeight(3);
     Splitter1.SetAlign(alTop);
@@ -981,6 +985,12 @@ void TForm1::SetUpShortCuts() {
         TButton* button = saves[PageControl1.ActivePageIndex()];
         if (button->Enabled()) {
             button->Click();
+        }
+    });
+    AddShortCut('O', ssCtrl | ssShift, [this] {
+        TPageFrame* const pages[] = {&Page01, &Page06, &Page11};
+        if (pages[PageControl1.ActivePageIndex()]->ImportSheetButton.Enabled()) {
+            ImportSheet();
         }
     });
     AddShortCut(VK_TAB, ssCtrl, [this] { SwitchPage(1); });

@@ -142,6 +142,19 @@ public:
     // or previous page, through the page-switch question.
     void SwitchPage(int step);
 
+    // ---- spreadsheets ----
+    // 匯入試算表 (Ctrl+Shift+O): the rows of a workbook (.xlsx), CSV (.csv) or
+    // tab-separated (.txt) file as records of the active page, shown checked
+    // before anything changes, then added after the records as one step.
+    // With a file given, it stands in for the open dialog.
+    void ImportSheet(const std::optional<std::filesystem::path>& given = std::nullopt);
+    // 匯出試算表: the grid's records to a workbook, or to CSV when the name
+    // chosen ends in .csv.
+    void ExportSheet();
+    // The record type of the active page (the radio buttons choose Tran06 or
+    // Tran06E).
+    TRecordType ActiveType() const;
+
     // ---- event handlers ----
     void FormCreate();
     void FormCloseQuery(bool& canClose);

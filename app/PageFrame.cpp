@@ -10,6 +10,7 @@ using namespace literals;
 
 TPageFrame::TPageFrame(TTabSheet& sheet)
     : Box(&sheet), TopBar(&Box), TitleArea(&TopBar), LoadButton(&TopBar), SaveButton(&TopBar),
+      ImportSheetButton(&TopBar), ExportSheetButton(&TopBar),
       BottomBar(&Box), EntryArea(&Box) {
     Box.Font().Assign(TFont());
     Box.SetAlign(alClient);
@@ -31,6 +32,12 @@ TPageFrame::TPageFrame(TTabSheet& sheet)
     SaveButton.SetBounds(kTitleWidth + 10 + 91 + 8, (kTopBarHeight - 32) / 2, 91, 32);
     LoadButton.Font().Assign(buttonFont);
     SaveButton.Font().Assign(buttonFont);
+    ImportSheetButton.SetCaption(u8"匯入試算表"_b5);
+    ExportSheetButton.SetCaption(u8"匯出試算表"_b5);
+    ImportSheetButton.SetBounds(kTitleWidth + 10 + 2 * (91 + 8), (kTopBarHeight - 32) / 2, 107, 32);
+    ExportSheetButton.SetBounds(kTitleWidth + 10 + 2 * (91 + 8) + 107 + 8, (kTopBarHeight - 32) / 2, 107, 32);
+    ImportSheetButton.Font().Assign(buttonFont);
+    ExportSheetButton.Font().Assign(buttonFont);
 
     BottomBar.SetHeight(kBottomBarHeight);
     BottomBar.SetAlign(alBottom);

@@ -25,6 +25,9 @@ public:
     TPanel TitleArea;
     TButton LoadButton;
     TButton SaveButton;
+    // 匯入試算表 and 匯出試算表: records from and to spreadsheets.
+    TButton ImportSheetButton;
+    TButton ExportSheetButton;
     TPanel BottomBar;
     TPanel EntryArea;
 

@@ -2,14 +2,15 @@
 // files, each figure beside a baseline measured in the same run on the same
 // data.
 //
-//   norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint|journal]
+//   norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint|journal|sheets]
 //
 // --only runs a few rows alone, with --max records (1,000,000 unless given):
 // checkall (the checkall and check rows), files (the parse, convert, import,
 // memory and export rows of a Tran01, a Tran06 and a Tran11 file), copy (copy
 // and paste), tran06 (the parse and convert rows of a Tran01 and a Tran06
-// file), paint (paint and paint-gradient at each size up to --max) or journal
-// (journal-import at --max records and journal-add).
+// file), paint (paint and paint-gradient at each size up to --max), journal
+// (journal-import at --max records and journal-add) or sheets (xlsx-write and
+// xlsx-read at 100,000 Tran01 records, or --max).
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
 // fields into strings), convert (norvalt-media convert of the file to CSV;
@@ -75,6 +76,7 @@
 #include "media/RecordLayout.h"
 #include "media/RecordLoader.h"
 #include "text/Cp950.h"
+#include "text/Literal.h"
 #include "toolkit/Application.h"
 #include "toolkit/ScriptedDialogs.h"
 #include "tools/MediaTool.h"
@@ -82,6 +84,7 @@
 extern char** environ;
 
 using namespace norvalt;
+using namespace norvalt::literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -654,6 +657,63 @@ void JournalAdd(ScriptedDialogs& dialogs, const std::function<void(Row)>& report
     report({"journal-add", static_cast<std::size_t>(kAdds), kept, "s", unkept});
 }
 
+// xlsx-write: 匯出試算表 of n Tran01 records to a workbook (baseline: the
+// same to CSV); xlsx-read: 匯入試算表 of that workbook into an empty window
+// until the result box shows the ready count (baseline: the same from the
+// CSV). Each one run: the workbook's figures take seconds.
+bool SheetRows(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t n,
+               const std::function<void(Row)>& report) {
+    const auto file = dir / FileNameOf(TRecordType::Tran01);
+    if (WriteBytesAtomically(file, MakeFile(n))) {
+        return false;
+    }
+    TForm1 form;
+    form.Show();
+    dialogs.QueueFile(file);
+    form.LoadBtn_Tran01.Click();
+    if (form.DataGrid.RowCount() != static_cast<int>(n) + 2) {
+        std::fprintf(stderr, "import of %zu records went wrong\n", n);
+        return false;
+    }
+    const auto xlsx = dir / "trades.xlsx";
+    const auto csv = dir / "trades.csv";
+    auto exportTo = [&](const std::filesystem::path& path) {
+        return Best(1, [&] {
+            dialogs.QueueFile(path);
+            const auto t0 = Clock::now();
+            form.Page01.ExportSheetButton.Click();
+            return Seconds(t0, Clock::now());
+        });
+    };
+    const double writeXlsx = exportTo(xlsx);
+    const double writeCsv = exportTo(csv);
+    report({"xlsx-write", n, writeXlsx, "s", writeCsv});
+    TForm1 empty;
+    empty.Show();
+    auto importFrom = [&](const std::filesystem::path& path) {
+        return Best(1, [&] {
+            dialogs.ClearShown();
+            dialogs.QueueFile(path);
+            dialogs.QueueAnswer(mrCancel); // the add: the figure ends at the result box
+            const auto t0 = Clock::now();
+            empty.Page01.ImportSheetButton.Click();
+            const double seconds = Seconds(t0, Clock::now());
+            // The generated records are not all ones the page's check
+            // passes; the figure is the reading and checking of every row.
+            const auto results = dialogs.Texts(ScriptedDialogs::Kind::Copyable);
+            return !results.empty() && results[0].starts_with(u8"可以加入 "_b5) ? seconds : 1e100;
+        });
+    };
+    const double readXlsx = importFrom(xlsx);
+    const double readCsv = importFrom(csv);
+    if (readXlsx >= 1e100 || readCsv >= 1e100) {
+        std::fprintf(stderr, "the spreadsheet import of %zu records went wrong\n", n);
+        return false;
+    }
+    report({"xlsx-read", n, readXlsx, "s", readCsv});
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -664,7 +724,7 @@ int main(int argc, char** argv) {
     bool json = false;
     std::size_t max = 1000000;
     std::string only;
-    const char* const usage = "usage: norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint|journal]\n";
+    const char* const usage = "usage: norvalt-bench [--json] [--max N] [--only checkall|files|copy|tran06|paint|journal|sheets]\n";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
@@ -672,7 +732,7 @@ int main(int argc, char** argv) {
             max = std::stoul(argv[++i]);
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
-            if (only != "checkall" && only != "files" && only != "copy" && only != "tran06" && only != "paint" && only != "journal") {
+            if (only != "checkall" && only != "files" && only != "copy" && only != "tran06" && only != "paint" && only != "journal" && only != "sheets") {
                 std::fprintf(stderr, "%s", usage);
                 return 2;
             }
@@ -720,6 +780,11 @@ int main(int argc, char** argv) {
         }
         std::filesystem::remove_all(dir);
         return 0;
+    }
+
+    if (only == "sheets") {
+        const std::size_t n = max == 1000000 ? 100000 : max;
+        return SheetRows(dialogs, dir, n, report) ? 0 : 1;
     }
 
     if (only == "journal") {

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
+  libxlsxwriter-dev libminizip-dev libexpat1-dev zlib1g-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
   xvfb xauth
   fonts-arphic-uming fonts-liberation fonts-dejavu-core

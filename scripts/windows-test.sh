@@ -10,6 +10,11 @@ build=${1:-"$root/build-windows"}
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64)
 bash "$root/scripts/install-packages.sh" "${packages[@]}"
 
+# The spreadsheet layer's libraries, built for Windows from Debian's sources
+# into a folder outside the checkout (kept between runs).
+export NORVALT_WINDOWS_DEPS=${NORVALT_WINDOWS_DEPS:-$HOME/.cache/norvalt/windows-deps}
+bash "$root/scripts/windows-deps.sh" "$NORVALT_WINDOWS_DEPS"
+
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -44,4 +49,9 @@ wine "$tool" convert "$out/back/tran01" "$out/again.csv"
 # Codes outside the coded tables come back as the default codes, so the
 # written file is the export of the grid, and its CSV is the first one again.
 cmp "$out/tran01.csv" "$out/again.csv"
-echo "norvalt-media.exe: --help, and the example to CSV, back, and to the same CSV again: ok"
+# The same through a workbook: the libraries built for Windows write and read it.
+mkdir -p "$out/from-xlsx"
+wine "$tool" convert "$root/examples/tran01" "$out/tran01.xlsx"
+wine "$tool" convert "$out/tran01.xlsx" "$out/from-xlsx/tran01"
+cmp "$out/back/tran01" "$out/from-xlsx/tran01"
+echo "norvalt-media.exe: --help, and the example to CSV, back, and to the same CSV again; to a workbook and back: ok"

@@ -18,10 +18,17 @@
 #include "media/RoundTrip.h"
 #include "text/Cp950.h"
 #include "text/Exception.h"
-#include "tools/Csv.h"
+#include "text/Literal.h"
+#include "sheets/Csv.h"
+#include "sheets/RecordSheet.h"
+#include "sheets/XlsxReader.h"
+#include "sheets/XlsxWriter.h"
+#include "text/Strings.h"
 #include "validation/RecordSweep.h"
 
 namespace norvalt {
+
+using namespace literals;
 
 namespace {
 
@@ -42,21 +49,29 @@ Commands:
                      as they are read: a line whose number field is not a
                      number ends the output after the records before it.
                        norvalt-media show examples/tran01
-  convert IN OUT     From a media file to CSV when OUT ends in .csv (UTF-8 with
-                     a byte-order mark, CR LF, a header row, the grid's texts);
-                     from CSV to a media file when IN ends in .csv (the record
-                     type from OUT's name; the header must be the type's
-                     headings; each row is written as the export writes a grid
-                     row). A row with a field that would not read back as its
-                     cell (a text longer than its field, a label not in its
-                     list, a number that does not fit its digits) is refused,
-                     as is an OUT named as another record type. Nothing is
-                     written when anything cannot be converted.
-                     The file is replaced through a new file beside it; in a
-                     folder that takes no new file, an existing file that can
-                     be written is written in place.
+  convert IN OUT     From a media file to a spreadsheet by OUT's extension: .csv
+                     (UTF-8 with a byte-order mark, CR LF, a header row, the
+                     grid's texts) or .xlsx (one sheet named after the record
+                     type, the headings in a bold frozen first row, amounts,
+                     counts and rates as numbers, other cells as text).
+                     From a spreadsheet to a media file when IN ends in .csv
+                     or .xlsx (the record type from OUT's name): the columns
+                     are found by the type's headings in any order (other
+                     columns are ignored); blank rows are skipped; amounts may
+                     have thousands separators; a workbook's first sheet is
+                     read; a CSV file is UTF-8 (with or without a byte-order
+                     mark) or else Big5; each row is written as the export
+                     writes a grid row. A row with a field that would not
+                     read back as its cell (a text longer than its field, a
+                     label not in its list, a number that does not fit its
+                     digits) is refused (exit status 1), as is an OUT named
+                     as another record type. Nothing is written when anything
+                     cannot be converted. The file is replaced through a new
+                     file beside it; in a folder that takes no new file, an
+                     existing file that can be written is written in place.
                        norvalt-media convert examples/tran01 trades.csv
-                       norvalt-media convert trades.csv out/tran01
+                       norvalt-media convert examples/tran01 trades.xlsx
+                       norvalt-media convert trades.xlsx out/tran01
   check FILE         Runs on every record the checks that adding it on its entry
                      panel would run, against the records before it, and
                      names every field that would not read back as its cell.
@@ -117,13 +132,6 @@ std::string EscapeCell(std::string_view utf8) {
     std::string out;
     AppendEscaped(utf8, out);
     return out;
-}
-
-std::string EndsWithCsv(const std::string& name) {
-    return name.size() >= 4 && (name.compare(name.size() - 4, 4, ".csv") == 0 ||
-                                name.compare(name.size() - 4, 4, ".CSV") == 0)
-               ? "csv"
-               : "";
 }
 
 const char* FileErrorText(TFileError e) {
@@ -605,7 +613,91 @@ private:
     std::vector<std::size_t> firstCell_;
 };
 
-int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out) {
+bool EndsWith(const std::string& name, std::string_view suffix) {
+    return name.size() >= suffix.size() && UpperAscii(name.substr(name.size() - suffix.size())) == UpperAscii(suffix);
+}
+
+enum class TFileKind { Media, Csv, Xlsx };
+TFileKind KindOf(const std::string& name) {
+    return EndsWith(name, ".csv") ? TFileKind::Csv : EndsWith(name, ".xlsx") ? TFileKind::Xlsx : TFileKind::Media;
+}
+
+// The rows of a spreadsheet file, one after another: a CSV file's records
+// (UTF-8 or Big5), or the cells of a workbook's first sheet.
+class TSheetSource {
+public:
+    // False, with the failure reported, when the file cannot be read.
+    bool Open(const Context& ctx, const std::string& file) {
+        file_ = file;
+        TReadResult read = ReadWholeFile(file);
+        if (read.failure) {
+            ctx.err << file << ": " << FileErrorText(read.failure->error) << " (" << read.failure->detail << ")\n";
+            return false;
+        }
+        if (KindOf(file) == TFileKind::Xlsx) {
+            TXlsxReader reader;
+            auto error = reader.Open(std::move(read.bytes));
+            if (!error) {
+                error = reader.ReadSheet(0, rows_);
+            }
+            if (error) {
+                ctx.err << file << ": " << *error << "\n";
+                return false;
+            }
+            return true;
+        }
+        TCsvEncoding encoding = TCsvEncoding::Utf8;
+        std::string error;
+        auto text = CsvBytesAsUtf8(read.bytes, encoding, error);
+        if (!text) {
+            ctx.err << file << ":1:1: " << error << "\n";
+            return false;
+        }
+        csvText_ = std::move(*text);
+        csv_.emplace(csvText_);
+        return true;
+    }
+    // The next row and its number from 1; false at the end, or at text that
+    // is not CSV (reported to err).
+    bool Next(std::vector<std::string>& row, std::size_t& number, std::ostream& err) {
+        if (!csv_) {
+            if (next_ >= rows_.size()) {
+                return false;
+            }
+            row = std::move(rows_[next_]);
+            number = ++next_;
+            return true;
+        }
+        if (!csv_->Next(row)) {
+            if (const auto& e = csv_->Error()) {
+                err << file_ << ":" << e->row << ":" << e->column << ": " << e->message << "\n";
+                failed_ = true;
+            }
+            return false;
+        }
+        number = csv_->Row();
+        return true;
+    }
+    bool Failed() const { return failed_; }
+    bool IsCsv() const { return csv_.has_value(); }
+
+private:
+    std::string file_;
+    TSheetRows rows_;
+    std::size_t next_ = 0;
+    std::string csvText_;
+    std::optional<TCsvReader> csv_;
+    bool failed_ = false;
+};
+
+bool IsBlank(const std::vector<std::string>& row) {
+    return std::all_of(row.begin(), row.end(), [](const std::string& c) { return c.empty(); });
+}
+
+// From a spreadsheet (CSV or workbook) to a media file: each row taken as the
+// window's import of a spreadsheet takes it, written as the export writes a
+// grid row. Nothing is written when any row is refused.
+int SheetToMedia(const Context& ctx, const std::string& in, const std::string& out) {
     const auto type = TypeFor(ctx, out);
     if (!type) {
         return kFailed;
@@ -617,92 +709,76 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
                 << " records converted; nothing was written\n";
         return kFailed;
     }
-    const TReadResult read = ReadWholeFile(in);
-    if (read.failure) {
-        ctx.err << in << ": " << FileErrorText(read.failure->error) << " (" << read.failure->detail << ")\n";
-        return kFailed;
-    }
     const TRecordLayout& layout = *LayoutOf(*type);
-    const auto headings = Headings(*type);
-    // Reads the CSV record by record and hands the lines on in large pieces
-    // (to nowhere when `into` is empty); with every fault reported, kSkipped
-    // when a record's fields would not come back, kFailed when the text is no
-    // CSV of the records.
+    // Reads the sheet row by row and hands the lines on in large pieces (to
+    // nowhere when `into` is empty); with every fault reported, kSkipped
+    // when a row's fields would not come back, kFailed when the file is no
+    // sheet of the records.
     auto convert = [&](TAtomicFileWriter* into, bool quiet) {
         std::ostringstream silent;
         std::ostream& err = quiet ? silent : ctx.err;
-        TCsvReader reader(read.bytes);
-        std::vector<std::string> fields;
-        if (!reader.Next(fields)) {
-            if (reader.Error()) {
-                err << in << ":" << reader.Error()->row << ":" << reader.Error()->column << ": "
-                    << reader.Error()->message << "\n";
-            } else {
-                err << in << ":1:1: the header row is missing\n";
-            }
+        TSheetSource source;
+        if (!source.Open(ctx, in)) {
             return kFailed;
         }
-        for (std::size_t c = 0; c < std::max(fields.size(), headings.size()); ++c) {
-            if (c >= fields.size() || c >= headings.size() || fields[c] != Utf8(headings[c])) {
-                err << in << ":1:" << c + 1 << ": the header row must be the " << FileNameOf(*type)
-                    << " headings; column " << c + 1 << " should be \""
-                    << (c < headings.size() ? Utf8(headings[c]) : std::string()) << "\"\n";
-                return kFailed;
-            }
-        }
+        TSheetRecordReader reader(*type, TSheetChecks::Writable, TSheetRecordReader::TKeep::Nothing);
         constexpr std::size_t kPiece = 1 << 20;
         std::string piece;
-        std::vector<std::string> cells(headings.size());
-        std::vector<std::string_view> views(headings.size());
-        std::vector<TFieldFault> faults;
+        std::vector<std::string> row;
+        std::size_t r = 0;
+        std::size_t headingFields = 0;
         bool failed = false;
         bool fieldsFailed = false;
-        while (reader.Next(fields)) {
-            const std::size_t r = reader.Row();
-            if (fields.size() != headings.size()) {
-                err << in << ":" << r << ":" << std::min(fields.size(), headings.size()) + 1
-                    << ": the row has " << fields.size() << " fields, not " << headings.size() << "\n";
+        while (source.Next(row, r, err)) {
+            // A CSV row of another length than the heading row's is cut or
+            // shifted somewhere; a blank one is only skipped.
+            if (source.IsCsv() && headingFields > 0 && row.size() != headingFields && !IsBlank(row)) {
+                err << in << ":" << r << ":" << std::min(row.size(), headingFields) + 1 << ": the row has "
+                    << row.size() << " fields, not " << headingFields << "\n";
                 failed = true;
                 continue;
             }
-            bool rowOk = true;
-            for (std::size_t c = 0; c < fields.size(); ++c) {
-                auto cp950 = TryUtf8ToCp950(fields[c]);
-                if (!cp950) {
-                    err << in << ":" << r << ":" << c + 1 << ": text that code page 950 cannot hold\n";
-                    rowOk = false;
-                    continue;
+            const std::size_t faultsBefore = reader.Result().faults.size();
+            switch (reader.Next(row, r)) {
+            case TSheetRecordReader::TRow::Headings:
+                headingFields = row.size();
+                break;
+            case TSheetRecordReader::TRow::SheetRefused:
+                err << in << ":" << reader.Result().errorRow << ":" << reader.Result().errorColumn << ": "
+                    << Utf8(*reader.Result().error) << "\n";
+                return kFailed;
+            case TSheetRecordReader::TRow::Refused:
+                for (std::size_t f = faultsBefore; f < reader.Result().faults.size(); ++f) {
+                    const TSheetFault& fault = reader.Result().faults[f];
+                    err << in << ":" << fault.row << ":" << fault.column << ": "
+                        << Utf8(u8"「"_b5 + fault.heading + u8"」："_b5 + fault.detail) << "\n";
+                    // Text that code page 950 cannot hold is no record's;
+                    // a field that would not come back refuses its row.
+                    (fault.kind == TSheetFaultKind::NotWritable ? fieldsFailed : failed) = true;
                 }
-                cells[c] = std::move(*cp950);
-                views[c] = cells[c];
-            }
-            if (!rowOk) {
-                failed = true;
-                continue;
-            }
-            // A field that would not come back as its cell refuses the file.
-            if (!layout.FieldsComeBack(views)) {
-                faults.clear();
-                layout.FindFieldFaults(views, faults);
-                for (const TFieldFault& f : faults) {
-                    err << in << ":" << r << ":" << f.column + 1 << ": "
-                        << Utf8(messages::FieldFaultText(headings[f.column], views[f.column], f)) << "\n";
+                break;
+            case TSheetRecordReader::TRow::Taken:
+                if (!failed && !fieldsFailed) {
+                    layout.Append(reader.RecordViews(), piece);
+                    piece += "\r\n";
+                    if (piece.size() >= kPiece) {
+                        if (into) {
+                            into->Put(piece);
+                        }
+                        piece.clear();
+                    }
                 }
-                fieldsFailed = true;
-                continue;
-            }
-            layout.Append(views, piece);
-            piece += "\r\n";
-            if (piece.size() >= kPiece) {
-                if (into && !failed && !fieldsFailed) {
-                    into->Put(piece);
-                }
-                piece.clear();
+                break;
+            case TSheetRecordReader::TRow::Blank:
+                break;
             }
         }
-        if (reader.Error()) {
-            err << in << ":" << reader.Error()->row << ":" << reader.Error()->column << ": "
-                << reader.Error()->message << "\n";
+        if (source.Failed()) {
+            return kFailed;
+        }
+        reader.Finish();
+        if (reader.Result().error) {
+            err << in << ":1:1: " << Utf8(*reader.Result().error) << "\n";
             return kFailed;
         }
         if (into && !failed && !fieldsFailed && !piece.empty()) {
@@ -739,6 +815,47 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
         return kFailed;
     }
     return kOk;
+}
+
+// From a media file to a workbook of one sheet named after the record type.
+// A cell that is not code page 950 text is reported and nothing is written.
+int MediaToXlsx(const Context& ctx, const std::string& in, const std::string& out) {
+    TStoredRecords stored(ctx, in);
+    int status = stored.Read();
+    if (status == kFailed) {
+        return status;
+    }
+    std::vector<std::vector<std::string>> utf8(stored.Records());
+    bool failed = false;
+    for (std::size_t r = 0; r < stored.Records(); ++r) {
+        for (std::size_t c = 0; c < stored.CellCount(r); ++c) {
+            std::string& cell = utf8[r].emplace_back();
+            const std::size_t bad = AppendCp950AsUtf8(stored.Cell(r, c), cell);
+            if (bad != std::string_view::npos) {
+                ctx.err << in << ":" << stored.lines[r] << ":" << c + 1
+                        << ": bytes that are not code page 950 text (at byte " << bad + 1 << " of the cell)\n";
+                failed = true;
+            }
+        }
+    }
+    if (failed) {
+        return kFailed;
+    }
+    std::string bytes;
+    const auto error = WriteXlsx(FileNameOf(stored.Type()), SheetColumns(stored.Type()), utf8.size(),
+                                 [&](std::size_t r, std::size_t c) -> std::string_view {
+                                     return c < utf8[r].size() ? std::string_view(utf8[r][c]) : "";
+                                 },
+                                 bytes);
+    if (error) {
+        ctx.err << out << ": " << *error << "\n";
+        return kFailed;
+    }
+    if (const auto failure = WriteBytesAtomically(out, bytes)) {
+        ctx.err << out << ": " << FileErrorText(failure->error) << " (" << failure->detail << ")\n";
+        return kFailed;
+    }
+    return status;
 }
 
 // A file's records as grid rows from 1.
@@ -874,13 +991,16 @@ int RunMediaTool(const std::vector<std::string>& args, std::ostream& out, std::o
         return Check(ctx, words[1]);
     }
     if (command == "convert" && words.size() == 3) {
-        const bool inCsv = !EndsWithCsv(words[1]).empty();
-        const bool outCsv = !EndsWithCsv(words[2]).empty();
-        if (inCsv == outCsv) {
-            err << "norvalt-media: convert needs one CSV file (ending in .csv) and one media file\n";
+        const TFileKind inKind = KindOf(words[1]);
+        const TFileKind outKind = KindOf(words[2]);
+        if ((inKind == TFileKind::Media) == (outKind == TFileKind::Media)) {
+            err << "norvalt-media: convert needs one spreadsheet (ending in .csv or .xlsx) and one media file\n";
             return kFailed;
         }
-        return outCsv ? MediaToCsv(ctx, words[1], words[2]) : CsvToMedia(ctx, words[1], words[2]);
+        if (inKind != TFileKind::Media) {
+            return SheetToMedia(ctx, words[1], words[2]);
+        }
+        return outKind == TFileKind::Csv ? MediaToCsv(ctx, words[1], words[2]) : MediaToXlsx(ctx, words[1], words[2]);
     }
     return usage();
 }

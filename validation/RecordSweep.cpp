@@ -81,6 +81,15 @@ std::string TRecordSweep::CheckMessage(std::span<const std::string_view> cells) 
 
 std::size_t TRecordSweep::CheckNext(std::span<const std::string_view> cells,
                                     const std::function<void(std::string_view)>& line) {
+    const std::size_t lines = Check(cells, line);
+    // The record is one of the records before the next, whatever its check
+    // found: the duplicate search of the next sees it as the grid would.
+    Pass(cells);
+    return lines;
+}
+
+std::size_t TRecordSweep::Check(std::span<const std::string_view> cells,
+                                const std::function<void(std::string_view)>& line) {
     std::size_t lines = 0;
     bool unreadable = false;
     try {
@@ -106,14 +115,15 @@ std::size_t TRecordSweep::CheckNext(std::span<const std::string_view> cells,
             ++lines;
         }
     }
+    return lines;
+}
+
+void TRecordSweep::Pass(std::span<const std::string_view> cells) {
     ++checked_;
-    // The record is one of the records before the next, whatever its check
-    // found: the duplicate search of the next sees it as the grid would.
     // (Tran11 records have no sequence number to repeat.)
     if (!indexedAll_ && type_ != TRecordType::Tran11 && cells.size() > 2 && !cells[2].empty()) {
         firstRowOfKey_->emplace(SeqKey(cells[2]), checked_);
     }
-    return lines;
 }
 
 std::vector<std::string> TRecordSweep::CheckNext(std::span<const std::string_view> cells) {

@@ -38,6 +38,13 @@ public:
                           const std::function<void(std::string_view line)>& line);
     // The same, with the lines gathered.
     std::vector<std::string> CheckNext(std::span<const std::string_view> cells);
+    // CheckNext in two steps, for records that may not be taken: Check checks
+    // the next record as CheckNext does (its lines, then its fields that would
+    // not come back) without counting it; Pass counts the next record among
+    // the records before those that follow, unchecked.
+    std::size_t Check(std::span<const std::string_view> cells,
+                      const std::function<void(std::string_view line)>& line);
+    void Pass(std::span<const std::string_view> cells);
     // The records checked so far.
     int Checked() const { return checked_; }
 

@@ -6,7 +6,7 @@
 // - fields made of arbitrary bytes, written and read, come back as they were.
 #include "FuzzCheck.h"
 
-#include "tools/Csv.h"
+#include "sheets/Csv.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
 //   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|
-//    roundtrip|inplace-editor|find|checkall|export-refused|close|recovery] [screen|WxH]
+//    roundtrip|inplace-editor|find|checkall|export-refused|close|recovery|sheet-import] [screen|WxH]
 //   close: examples/tran01 imported and a record deleted, then the window
 //   closed: the window with the close question (the program's own box) over it.
 //   screen, WxH: the window fitted into the display's work area, or into one
@@ -25,12 +25,15 @@
 //   export-refused: examples/tran01 imported, fields of twelve records spoiled
 //   so that they would not come back, and exported: the window with the
 //   refusing box in the middle.
+//   sheet-import: the box of 匯入試算表 with the rows it refuses, over the
+//   window in the same way.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -42,6 +45,7 @@
 #include "app/CheckAllWindow.h"
 #include "app/FindBar.h"
 #include "app/Form1.h"
+#include "sheets/Csv.h"
 #include "text/Cp950.h"
 #include "toolkit/Application.h"
 #include "toolkit/QtDialogs.h"
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
                              "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip|"
-                             "inplace-editor|find|checkall|export-refused|close|recovery] [screen|WxH]\n");
+                             "inplace-editor|find|checkall|export-refused|close|recovery|sheet-import] [screen|WxH]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -262,6 +266,42 @@ int main(int argc, char** argv) {
         } else {
             form.SaveBtn_Tran01.Click();
         }
+        Application().SetDialogs(&dialogs);
+        if (!saved) {
+            std::fprintf(stderr, "cannot write %s, or the box did not show\n", out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (scenario == "sheet-import") {
+        // examples/tran01 exported to CSV, with the columns of its rows in
+        // another order and a few rows spoiled, imported by 匯入試算表 into
+        // the grid that holds the example.
+        test::TempFolder folder;
+        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+        form.LoadBtn_Tran01.Click();
+        dialogs.QueueFile(folder.Dir() / "t.csv");
+        form.Page01.ExportSheetButton.Click();
+        TCsvError error;
+        auto rows = *ParseCsv(test::TempFolder::Read(folder.Dir() / "t.csv").substr(3), error);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            rows[r][2] = "B" + std::to_string(1000 + r); // new 成交序號
+        }
+        rows[2][12] = "12,34";                   // an amount that is not one
+        rows[4][6] = "\xE8\xB2\xB7\xE6\x96\xB7"; // 買斷: no such 成交類別
+        rows[5][2] = rows[1][2];                 // a 成交序號 again
+        std::string text;
+        for (auto& row : rows) {
+            std::rotate(row.begin(), row.begin() + 12, row.end());
+            text += CsvRecord(row);
+        }
+        text += ",,,,,,,,,,,,,,,,,,\r\n";
+        dialogs.QueueFile(folder.Write("trades.csv", text));
+        RealCopyBox dialogs2(dialogs);
+        Application().SetDialogs(&dialogs2);
+        bool saved = false;
+        SaveWithBoxOver(form, out, saved);
+        form.Page01.ImportSheetButton.Click();
         Application().SetDialogs(&dialogs);
         if (!saved) {
             std::fprintf(stderr, "cannot write %s, or the box did not show\n", out.c_str());

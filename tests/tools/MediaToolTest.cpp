@@ -13,11 +13,13 @@
 #include "TestFiles.h"
 #include "media/RecordLayout.h"
 #include "text/Cp950.h"
-#include "tools/Csv.h"
+#include "text/Literal.h"
+#include "sheets/Csv.h"
 #include "tools/MediaTool.h"
 #include "validation/RecordSweep.h"
 
 using namespace norvalt;
+using namespace norvalt::literals;
 
 namespace {
 
@@ -340,7 +342,8 @@ TEST_F(MediaToolTest, Tran06FilesAreShownConvertedAndChecked) {
     // A Tran01 CSV is not a Tran06 one.
     ASSERT_EQ(Run({"convert", Write("tran01", Line() + "\r\n"), Path("t.csv")}), 0);
     EXPECT_EQ(Run({"convert", Path("t.csv"), Path("out/tran06e")}), 2);
-    EXPECT_EQ(err.rfind(Path("t.csv") + ":1:17:", 0), 0u) << err;
+    // Its columns are found by their headings: Tran06's own are missing.
+    EXPECT_EQ(err.rfind(Path("t.csv") + ":1:1: " + Cp950ToUtf8(u8"試算表沒有「交易商帳號」欄"_b5), 0), 0u) << err;
 
     auto line = [](const std::string& seq, const std::string& date) {
         test::TTran06LineParts parts;
@@ -567,15 +570,74 @@ TEST_F(MediaToolTest, ConvertingIntoAFolderThatTakesNoNewFileWritesTheFileInPlac
 }
 #endif
 
-TEST(Csv, QuotesOnlyWhatNeedsIt) {
-    EXPECT_EQ(CsvRecord({"a", "b,c", "d\"e", "f\ng", ""}), "a,\"b,c\",\"d\"\"e\",\"f\ng\",\r\n");
-    TCsvError error;
-    const auto rows = ParseCsv("a,\"b,c\",\"d\"\"e\"\r\n\"f\ng\",\r\n", error);
-    ASSERT_TRUE(rows);
-    EXPECT_EQ(*rows, (std::vector<std::vector<std::string>>{{"a", "b,c", "d\"e"}, {"f\ng", ""}}));
-    EXPECT_FALSE(ParseCsv("a\"b\r\n", error));
-    EXPECT_EQ(error.row, 1u);
-    EXPECT_EQ(error.column, 1u);
+} // namespace
+
+namespace {
+
+// What spreadsheets make of a CSV file: Big5 text, blank rows, amounts with
+// thousands separators, columns in their own order; each reads as the file.
+TEST_F(MediaToolTest, SpreadsheetCsvFilesConvertAsTheRecordsTheyHold) {
+    const std::string media = Line("0A0001") + "\r\n" + Line("000002", "1100924") + "\r\n";
+    ASSERT_EQ(Run({"convert", Write("tran01", media), Path("good.csv")}), 0) << err;
+    const std::string good = Read(Path("good.csv")).substr(3); // no byte-order mark
+    const std::size_t amount = good.find("1234567.89");
+    ASSERT_NE(amount, std::string::npos);
+    std::string separated = good;
+    separated.replace(amount, 10, "\"1,234,567.89\"");
+    // The last column first: its heading and each row's last cell moved.
+    std::string reordered;
+    for (std::size_t at = 0; at < good.size();) {
+        const std::size_t end = good.find("\r\n", at);
+        const std::string row = good.substr(at, end - at);
+        const std::size_t comma = row.rfind(',');
+        reordered += row.substr(comma + 1) + "," + row.substr(0, comma) + "\r\n";
+        at = end + 2;
+    }
+    struct Case {
+        const char* name;
+        std::string csv;
+    };
+    const Case cases[] = {
+        {"UTF-8 without a byte-order mark", good},
+        {"Big5, as a Traditional Chinese system saves it", Utf8ToCp950(good)},
+        {"a blank row at the end and one inside",
+         good.substr(0, good.rfind("\r\n", good.size() - 3) + 2) + ",,,,,,,,,,,,,,,,,,\r\n" +
+             good.substr(good.rfind("\r\n", good.size() - 3) + 2) + ",,,,,,,,,,,,,,,,,,\r\n\r\n"},
+        {"thousands separators in an amount", separated},
+        {"columns in another order", reordered},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Path("tran01.out"));
+        EXPECT_EQ(Run({"--type", "tran01", "convert", Write("in.csv", c.csv), Path("out.dat")}), 0)
+            << c.name << ": " << err;
+        EXPECT_EQ(Read(Path("out.dat")), media) << c.name;
+    }
+    // Bytes that are neither encoding are refused naming both.
+    EXPECT_EQ(Run({"--type", "tran01", "convert", Write("bad.csv", good + "\xFF\xFF\r\n"), Path("bad.dat")}), 2);
+    EXPECT_NE(err.find(":1:1: the file is neither UTF-8 nor Big5"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(Path("bad.dat")));
+}
+
+TEST_F(MediaToolTest, WorkbooksConvertBothWays) {
+    const std::string example = std::string(NORVALT_SOURCE_DIR) + "/examples/tran01";
+    ASSERT_EQ(Run({"convert", example, Path("trades.xlsx")}), 0) << err;
+    EXPECT_EQ(Read(Path("trades.xlsx")).substr(0, 2), "PK");
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(Run({"convert", Path("trades.xlsx"), Path("out/tran01")}), 0) << err;
+    // The file the example's grid exports, as its CSV shows.
+    ASSERT_EQ(Run({"convert", example, Path("a.csv")}), 0) << err;
+    ASSERT_EQ(Run({"convert", Path("out/tran01"), Path("b.csv")}), 0) << err;
+    EXPECT_EQ(Read(Path("b.csv")), Read(Path("a.csv")));
+
+    // A workbook that another program saved reads the same.
+    const std::string other = std::string(NORVALT_SOURCE_DIR) + "/tests/sheets/data/tran01-libreoffice.xlsx";
+    ASSERT_EQ(Run({"--type", "tran01", "convert", other, Path("c.dat")}), 0) << err;
+    EXPECT_EQ(Read(Path("c.dat")), Read(Path("out/tran01")));
+
+    // What is not a workbook is refused, and nothing written.
+    EXPECT_EQ(Run({"convert", Write("not.xlsx", "a,b\r\n"), Path("out/tran11")}), 2);
+    EXPECT_NE(err.find("not.xlsx: the file is not a workbook"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(Path("out/tran11")));
 }
 
 } // namespace

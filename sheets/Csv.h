@@ -24,7 +24,8 @@ struct TCsvError {
 // line ends, one record at a time, so that a large text is never held twice.
 class TCsvReader {
 public:
-    explicit TCsvReader(std::string_view text);
+    // separator: ',' for CSV, '\t' for tab-separated text (quoted the same way).
+    explicit TCsvReader(std::string_view text, char separator = ',');
     // The next record's fields (the vector's strings are reused); false at
     // the end of the text, or when the text is malformed (Error() tells).
     bool Next(std::vector<std::string>& fields);
@@ -34,10 +35,23 @@ public:
 
 private:
     std::string_view text_;
+    char separator_;
     std::size_t at_ = 0;
     std::size_t row_ = 0;
     std::optional<TCsvError> error_;
 };
+
+// The encoding a CSV file's bytes were found in.
+enum class TCsvEncoding { Utf8, Big5 };
+
+// A CSV file's bytes as UTF-8 text: valid UTF-8 (with or without a byte-order
+// mark) is taken as it stands; otherwise the bytes are read as Big5 (code
+// page 950), as a spreadsheet saves CSV on a Traditional Chinese system.
+// Nothing, and `error` filled in, when they are neither.
+std::optional<std::string> CsvBytesAsUtf8(std::string_view bytes, TCsvEncoding& encoding, std::string& error);
+
+// Whether the bytes are valid UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
 
 // The whole text's records. Nothing, and the error filled in, when the text
 // is malformed.

@@ -1,4 +1,6 @@
-#include "tools/Csv.h"
+#include "sheets/Csv.h"
+
+#include "text/Cp950.h"
 
 namespace norvalt {
 
@@ -37,7 +39,7 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
     return out;
 }
 
-TCsvReader::TCsvReader(std::string_view text) : text_(text) {
+TCsvReader::TCsvReader(std::string_view text, char separator) : text_(text), separator_(separator) {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
         text_.remove_prefix(3);
     }
@@ -87,12 +89,12 @@ bool TCsvReader::Next(std::vector<std::string>& fields) {
             if (!closed) {
                 return fail("a quoted field is not closed");
             }
-            if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n') {
+            if (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\r' && text_[at_] != '\n') {
                 return fail("text after the closing quote of a field");
             }
             continue;
         }
-        if (c == ',') {
+        if (c == separator_) {
             ++count;
             current = &field();
             ++at_;
@@ -103,7 +105,8 @@ bool TCsvReader::Next(std::vector<std::string>& fields) {
             return fail("a quote inside a field that is not quoted");
         } else {
             // Plain bytes up to the next byte that means something.
-            const std::size_t end = text_.find_first_of(std::string_view(",\r\n\"", 4), at_);
+            const char stops[] = {separator_, '\r', '\n', '"'};
+            const std::size_t end = text_.find_first_of(std::string_view(stops, 4), at_);
             const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
             current->append(text_.substr(at_, stop - at_));
             at_ = stop;
@@ -111,6 +114,69 @@ bool TCsvReader::Next(std::vector<std::string>& fields) {
     }
     fields.resize(count + 1);
     return true;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the second byte's range
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + length > n) {
+            return false;
+        }
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        if (second < low || second > high) {
+            return false;
+        }
+        for (std::size_t k = 2; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if (next < 0x80 || next > 0xBF) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::optional<std::string> CsvBytesAsUtf8(std::string_view bytes, TCsvEncoding& encoding, std::string& error) {
+    if (IsValidUtf8(bytes)) {
+        encoding = TCsvEncoding::Utf8;
+        return std::string(bytes);
+    }
+    std::size_t bad = 0;
+    if (IsValidCp950(bytes, &bad)) {
+        encoding = TCsvEncoding::Big5;
+        return Cp950ToUtf8(bytes);
+    }
+    // Where the text stops being Big5 tells more than where it stops being
+    // UTF-8, which is mostly at its first Chinese character.
+    std::size_t row = 1;
+    for (std::size_t i = 0; i < bad && i < bytes.size(); ++i) {
+        row += bytes[i] == '\n' ? 1 : 0;
+    }
+    error = "the file is neither UTF-8 nor Big5 (code page 950) text: row " + std::to_string(row) +
+            " holds bytes that neither encoding reads (at byte " + std::to_string(bad + 1) + " of the file)";
+    return std::nullopt;
 }
 
 std::optional<std::vector<std::vector<std::string>>> ParseCsv(std::string_view text, TCsvError& error) {
