@@ -1,14 +1,65 @@
 #!/usr/bin/env bash
-# Cross-builds the layers without a window (text, media, validation, tools)
-# and their tests for 64-bit Windows with Debian's mingw-w64, then runs the
-# tests under wine: scripts/windows-test.sh [BUILD_DIR] (default build-windows/).
+# The whole program for 64-bit Windows: cross-builds it and every test binary
+# with Debian's mingw-w64 against a static Qt built from Debian's own source
+# (scripts/windows-qt.sh, cached outside the checkout), runs every test under
+# wine through ctest, checks norvalt-media.exe on the example, then builds the
+# installer and installs, runs and uninstalls it under wine
+# (scripts/windows-installer-test.sh):
+#   scripts/windows-test.sh [--plain] [BUILD_DIR]      (default build-windows/)
+# --plain builds and tests only the layers without Qt (text, media,
+# validation, tools): no Qt build, no installer.
 # Installs what is missing from Debian's packages. Any failure fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+ui=ON
+if [[ ${1:-} == --plain ]]; then
+  ui=OFF
+  shift
+fi
 build=${1:-"$root/build-windows"}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64)
+if [[ $ui == ON ]]; then
+  # The fonts the Linux tests use, handed to the Windows build as well; NSIS
+  # for the installer; Xvfb for the installed program's real window.
+  packages+=(fonts-arphic-uming fonts-liberation fonts-dejavu-core nsis xvfb xauth)
+fi
 bash "$root/scripts/install-packages.sh" "${packages[@]}"
+
+# Libraries built for Windows from source, each by its own script that prints
+# the folder it installed into (last line): their folders become the search
+# path of the cross-build. A further library is one more line here.
+deps=()
+if [[ $ui == ON ]]; then
+  deps+=("$root/scripts/windows-qt.sh")
+fi
+prefixes=()
+for dep in "${deps[@]}"; do
+  start=$SECONDS
+  prefix=$(bash "$dep" | tail -1)
+  prefixes+=("$prefix")
+  echo "$(basename "$dep"): $prefix ($((SECONDS - start)) s)"
+done
+
+# The project's toolchain, with those folders added to where it finds packages.
+toolchain="$build/toolchain.cmake"
+{
+  echo "include(\"$root/cmake/mingw-w64-x86_64.cmake\")"
+  for prefix in "${prefixes[@]}"; do
+    echo "list(APPEND CMAKE_FIND_ROOT_PATH \"$prefix\")"
+  done
+} > "$toolchain"
+prefix_path=$(IFS=';'; echo "${prefixes[*]}")
+
+# wine keeps its Windows in a folder of the build's own; the first start makes
+# it (wineboot), which takes a while once. The build runs norvalt-formc in it.
+export WINEPREFIX="$build/wine"
+export WINEDEBUG=-all
+start=$SECONDS
+wineboot --init >/dev/null 2>&1 || true
+echo "wine prefix ready: $((SECONDS - start)) s"
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
@@ -16,17 +67,24 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 start=$SECONDS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DNORVALT_BUILD_UI=OFF "${launcher[@]}" >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DNORVALT_BUILD_UI="$ui" "${launcher[@]}" \
+  -DCMAKE_PREFIX_PATH="$prefix_path" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 echo "cross-build: $((SECONDS - start)) s"
 
-# wine keeps its Windows in a folder of the build's own; the first start makes
-# it (wineboot), which takes a while once.
-export WINEPREFIX="$build/wine"
-export WINEDEBUG=-all
-start=$SECONDS
-wineboot --init >/dev/null 2>&1 || true
-echo "wine prefix ready: $((SECONDS - start)) s"
+# Qt's offscreen platform on Windows reads its fonts from one folder: the
+# Debian font files the Linux tests use, linked into it.
+if [[ $ui == ON ]]; then
+  fonts="$build/fonts"
+  rm -rf "$fonts"
+  mkdir -p "$fonts"
+  for f in /usr/share/fonts/truetype/arphic/uming.ttc /usr/share/fonts/truetype/liberation/*.ttf \
+           /usr/share/fonts/truetype/dejavu/*.ttf; do
+    [[ -f $f ]] && ln -s "$f" "$fonts/"
+  done
+  export QT_QPA_FONTDIR="$fonts"
+fi
 
 start=$SECONDS
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)")
@@ -45,3 +103,10 @@ wine "$tool" convert "$out/back/tran01" "$out/again.csv"
 # written file is the export of the grid, and its CSV is the first one again.
 cmp "$out/tran01.csv" "$out/again.csv"
 echo "norvalt-media.exe: --help, and the example to CSV, back, and to the same CSV again: ok"
+
+if [[ $ui == ON ]]; then
+  start=$SECONDS
+  cmake --build "$build" --target installer
+  echo "installer built: $((SECONDS - start)) s"
+  bash "$root/scripts/windows-installer-test.sh" "$build"
+fi

@@ -7,7 +7,13 @@
 #include "toolkit/Application.h"
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+#ifdef _WIN32
+        _putenv_s("QT_QPA_PLATFORM", "offscreen");
+#else
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#endif
+    }
     testing::InitGoogleTest(&argc, argv);
     norvalt::TApplication app(argc, argv);
     return RUN_ALL_TESTS();
