@@ -3,6 +3,7 @@
 # of the Qt that the Linux build uses, and installs it into a cache folder
 # outside the checkout, keyed by the Qt version and the configure options:
 #   scripts/windows-qt.sh            prints the folder (building it if missing)
+# Run it under nice on a shared machine: the build takes a while.
 # The folder is $NORVALT_CACHE (default ~/.cache/norvalt)/qt-<version>-<key>;
 # a folder that is already there is reused as it stands. Only the last line of
 # standard output is the folder; everything else goes to standard error.
@@ -24,10 +25,14 @@ upstream=${upstream%%-*}
 #  - Debian's source lacks the tablet header, so tablet events are off.
 #  - The windows platform plugin of 6.4 needs OpenGL: it stays on, loaded
 #    at run time (dynamic OpenGL), so nothing links against an OpenGL DLL.
-#  - zlib, pcre2, freetype, harfbuzz, png and jpeg: the bundled copies.
+#  - zlib, pcre2, freetype, harfbuzz and png: the bundled copies.
+#  - Optimized for size (-Os): a smaller program, and a shorter build.
+#  - Widgets and formats the program has no use for are left out.
 options=(
   -DBUILD_SHARED_LIBS=OFF
-  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_BUILD_TYPE=MinSizeRel
+  -DFEATURE_optimize_size=ON
+  -DFEATURE_optimize_full=OFF
   -DQT_BUILD_EXAMPLES=OFF
   -DQT_BUILD_TESTS=OFF
   -DQT_BUILD_BENCHMARKS=OFF
@@ -47,9 +52,34 @@ options=(
   -DFEATURE_system_freetype=OFF
   -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_system_png=OFF
-  -DFEATURE_system_jpeg=OFF
   -DFEATURE_style_windows=ON
   -DFEATURE_style_windowsvista=ON
+  -DFEATURE_graphicsview=OFF
+  -DFEATURE_graphicseffect=OFF
+  -DFEATURE_mdiarea=OFF
+  -DFEATURE_calendarwidget=OFF
+  -DFEATURE_datetimeedit=OFF
+  -DFEATURE_dial=OFF
+  -DFEATURE_lcdnumber=OFF
+  -DFEATURE_fontdialog=OFF
+  -DFEATURE_colordialog=OFF
+  -DFEATURE_wizard=OFF
+  -DFEATURE_undocommand=OFF
+  -DFEATURE_undostack=OFF
+  -DFEATURE_undogroup=OFF
+  -DFEATURE_undoview=OFF
+  -DFEATURE_textodfwriter=OFF
+  -DFEATURE_textmarkdownreader=OFF
+  -DFEATURE_textmarkdownwriter=OFF
+  -DFEATURE_pdf=OFF
+  -DFEATURE_movie=OFF
+  -DFEATURE_gif=OFF
+  -DFEATURE_jpeg=OFF
+  -DFEATURE_splashscreen=OFF
+  -DFEATURE_syntaxhighlighter=OFF
+  -DFEATURE_toolbox=OFF
+  -DFEATURE_dockwidget=OFF
+  -DFEATURE_sessionmanager=OFF
 )
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || x86_64-w64-mingw32-g++-posix -dumpversion)
 key=$(printf '%s\n' "$version" "$compiler" "${options[@]}" | cat - "$root/cmake/mingw-w64-x86_64.cmake" | sha256sum | cut -c1-12)
@@ -106,7 +136,8 @@ cmake -S "$srcdir" -B "$build" -G Ninja \
   || { tail -40 "$build.configure.log" >&2; exit 1; }
 log "Qt configured: $((SECONDS - start)) s"
 start=$SECONDS
-cmake --build "$build" --parallel "$(nproc)" >&2
+# NORVALT_QT_JOBS compile at once (default: the number of cores).
+cmake --build "$build" --parallel "${NORVALT_QT_JOBS:-$(nproc)}" >&2
 cmake --install "$build" >/dev/null
 touch "$prefix/.complete"
 log "Qt $upstream for Windows built and installed: $((SECONDS - start)) s ($prefix)"

@@ -61,9 +61,12 @@ start=$SECONDS
 wineboot --init >/dev/null 2>&1 || true
 echo "wine prefix ready: $((SECONDS - start)) s"
 
+# ccache, with paths taken relative to the checkout, so that a fresh clone
+# elsewhere (CI's) finds what an earlier build of the same sources left.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 fi
 start=$SECONDS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -16,6 +16,7 @@
 #include "media/RoundTrip.h"
 #include "text/Cp950.h"
 #include "text/Exception.h"
+#include "text/PathUtf8.h"
 #include "tools/Csv.h"
 #include "validation/RecordSweep.h"
 
@@ -160,7 +161,7 @@ std::optional<TRecordType> TypeFor(const Context& ctx, const std::string& file) 
     if (ctx.forcedType) {
         return ctx.forcedType;
     }
-    const auto type = RecordTypeFromFileName(file);
+    const auto type = RecordTypeFromFileName(Utf8ToPath(file));
     if (!type) {
         ctx.err << file
                 << ": the name is not tran01, tran06, tran06e or tran11; name the record type with --type\n";
@@ -209,7 +210,7 @@ public:
         }
         std::optional<TFileFailure> readFailure;
         const TLoadSummary summary =
-            LoadRecordFile(type_, file_, *this, readFailure, roundTrip ? &*roundTrip : nullptr);
+            LoadRecordFile(type_, Utf8ToPath(file_), *this, readFailure, roundTrip ? &*roundTrip : nullptr);
         if (readFailure) {
             ctx_.err << file_ << ": " << FileErrorText(readFailure->error) << " (" << readFailure->detail
                      << ")\n";
@@ -511,7 +512,7 @@ int MediaToCsv(const Context& ctx, const std::string& in, const std::string& out
     // The output is opened first and written while the input is read; a
     // failure to open it is reported after the input's own messages.
     TAtomicFileWriter file;
-    const auto openFailure = file.Open(out);
+    const auto openFailure = file.Open(Utf8ToPath(out));
     auto convert = [&](TAtomicFileWriter* into, bool quiet) {
         TCsvWriter writer(ctx, in, into);
         writer.SetQuiet(quiet);
@@ -569,7 +570,7 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
     if (!type) {
         return kFailed;
     }
-    const TReadResult read = ReadWholeFile(in);
+    const TReadResult read = ReadWholeFile(Utf8ToPath(in));
     if (read.failure) {
         ctx.err << in << ": " << FileErrorText(read.failure->error) << " (" << read.failure->detail << ")\n";
         return kFailed;
@@ -662,7 +663,7 @@ int CsvToMedia(const Context& ctx, const std::string& in, const std::string& out
         return !failed;
     };
     TAtomicFileWriter file;
-    const auto openFailure = file.Open(out);
+    const auto openFailure = file.Open(Utf8ToPath(out));
     bool converted = false;
     if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
         // The target is written in place, where a conversion that fails
