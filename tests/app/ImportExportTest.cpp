@@ -1,11 +1,12 @@
 #include "Form1Fixture.h"
 
 #include "TestFiles.h"
-#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include "media/MediaFile.h"
 #include "text/Literal.h"
@@ -195,6 +196,10 @@ TEST_F(ImportExportTest, AFailedExportLeavesTheExistingFileAndSaysSo) {
     }
     Import(Write("tran01", many));
     const auto target = Write("target", "old contents\r\n");
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file size limit (RLIMIT_FSIZE) to make a write fail part-way; "
+                    "its media tests cover a refused target and a write given up";
+#else
     struct rlimit saved {};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto previous = ::signal(SIGXFSZ, SIG_IGN);
@@ -204,6 +209,7 @@ TEST_F(ImportExportTest, AFailedExportLeavesTheExistingFileAndSaysSo) {
     Export(target);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, previous);
+#endif
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].rfind(u8"匯出失敗"_b5, 0), 0u);
     EXPECT_EQ(Read(target), "old contents\r\n");
