@@ -6,6 +6,7 @@
 #include <fstream>
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 #include "media/MediaFile.h"
@@ -289,13 +290,17 @@ TEST_F(ImportExportTest, AnUnreadableFileGivesOneErrorBox) {
     dialogs.ClearShown();
     Import(dir / "tran01");
     EXPECT_EQ(Errors().size(), 1u);
-    // A named pipe would keep the import waiting for a writer forever.
+#ifndef _WIN32
+    // A named pipe would keep the import waiting for a writer forever. Windows
+    // has named pipes only under \\.\pipe\, never a file named tran01 that is
+    // no regular file; its media tests refuse the device NUL instead.
     std::filesystem::create_directory(dir / "pipe");
     ASSERT_EQ(::mkfifo((dir / "pipe" / "tran01").c_str(), 0600), 0);
     dialogs.ClearShown();
     Import(dir / "pipe" / "tran01");
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find(u8"不是一般檔案"_b5), std::string::npos);
+#endif
 }
 
 TEST_F(ImportExportTest, AnUnreadableFileAfterAPageSwitchLeavesTheNewColumnSet) {
