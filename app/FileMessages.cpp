@@ -2,6 +2,7 @@
 
 #include "text/Cp950.h"
 #include "text/Literal.h"
+#include "text/PathUtf8.h"
 
 namespace norvalt {
 
@@ -30,7 +31,7 @@ const std::string& Reason(TFileError error) {
 } // namespace
 
 std::string PathText(const std::filesystem::path& path) {
-    const std::string utf8 = path.string();
+    const std::string utf8 = PathToUtf8(path);
     if (auto cp950 = TryUtf8ToCp950(utf8)) {
         return *cp950;
     }

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "app/Form1.h"
+#include "text/CommandLine.h"
+#include "text/PathUtf8.h"
 #include "toolkit/Application.h"
 
 int main(int argc, char** argv) {
@@ -17,8 +19,8 @@ int main(int argc, char** argv) {
     // `norvalt FILE` imports the file as soon as the window shows, as the
     // active page's 匯入檔案 would with the file chosen in its dialog.
     std::vector<std::filesystem::path> files;
-    for (int i = 1; i < argc; ++i) {
-        files.emplace_back(argv[i]);
+    for (const std::string& arg : norvalt::CommandLineUtf8(argc, argv)) {
+        files.push_back(norvalt::Utf8ToPath(arg));
     }
     if (!files.empty()) {
         norvalt::Application().Post([&form, files] { form.OpenFiles(files); });

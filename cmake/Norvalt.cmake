@@ -16,6 +16,18 @@ function(norvalt_target_options target)
   endif()
 endfunction()
 
+# norvalt_qt_plugins(<target>): a program against a static Qt gets only the
+# default platform plugin (windows on Windows) linked in; the tests and the
+# program's own check also need the offscreen one.
+function(norvalt_qt_plugins target)
+  if(TARGET Qt6::QOffscreenIntegrationPlugin)
+    get_target_property(qt_type Qt6::Core TYPE)
+    if(qt_type STREQUAL "STATIC_LIBRARY")
+      qt_import_plugins(${target} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+    endif()
+  endif()
+endfunction()
+
 # norvalt_library(<name> SOURCES ... DEPS ...): the library target norvalt_<name>
 # with its folder's parent on the include path, so that code includes
 # "text/Cp950.h", "media/Tran01Layout.h" and so on.
@@ -41,6 +53,9 @@ function(norvalt_test name)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(test_${name} PRIVATE NORVALT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   norvalt_target_options(test_${name})
+  if(ARG_GUI)
+    norvalt_qt_plugins(test_${name})
+  endif()
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -1,5 +1,6 @@
 #include "media/RecordType.h"
 
+#include "text/PathUtf8.h"
 #include "text/Strings.h"
 
 namespace norvalt {
@@ -22,7 +23,7 @@ std::optional<TRecordType> RecordTypeFromName(std::string_view name) {
 }
 
 std::optional<TRecordType> RecordTypeFromFileName(const std::filesystem::path& path) {
-    return RecordTypeFromName(path.filename().string());
+    return RecordTypeFromName(PathToUtf8(path.filename()));
 }
 
 int PageOf(TRecordType type) {

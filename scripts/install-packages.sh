@@ -10,6 +10,16 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   sudo_cmd=()
   if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another apt or dpkg may hold the lock (several builds share a machine):
+  # wait for it, and try again a few times.
+  apt=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=300)
+  for try in 1 2 3 4 5; do
+    if "${apt[@]}" update -qq &&
+       DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; then
+      exit 0
+    fi
+    echo "apt-get failed (try $try); trying again in 30 s" >&2
+    sleep 30
+  done
+  exit 1
 fi

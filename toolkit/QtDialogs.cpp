@@ -111,20 +111,20 @@ std::optional<std::filesystem::path> QtDialogs::OpenFile() {
     if (file.isEmpty()) {
         return std::nullopt;
     }
-    return std::filesystem::path(file.toStdString());
+    return std::filesystem::path(file.toStdU16String());
 }
 
 std::optional<std::filesystem::path> QtDialogs::SaveFile(const std::filesystem::path& initialFolder,
                                                          const std::string& proposedName) {
     QString start = ToQString(proposedName);
     if (!initialFolder.empty()) {
-        start = QDir(QString::fromStdString(initialFolder.string())).filePath(start);
+        start = QDir(QString::fromStdU16String(initialFolder.u16string())).filePath(start);
     }
     const QString file = QFileDialog::getSaveFileName(DialogParent(), QString(), start);
     if (file.isEmpty()) {
         return std::nullopt;
     }
-    return std::filesystem::path(file.toStdString());
+    return std::filesystem::path(file.toStdU16String());
 }
 
 } // namespace norvalt

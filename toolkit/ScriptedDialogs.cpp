@@ -1,5 +1,7 @@
 #include "toolkit/ScriptedDialogs.h"
 
+#include "text/PathUtf8.h"
+
 namespace norvalt {
 
 std::vector<std::string> ScriptedDialogs::Texts(Kind kind) const {
@@ -82,7 +84,7 @@ std::optional<std::filesystem::path> ScriptedDialogs::OpenFile() {
 
 std::optional<std::filesystem::path> ScriptedDialogs::SaveFile(const std::filesystem::path& initialFolder,
                                                                const std::string& proposedName) {
-    shown_.push_back({Kind::Save, proposedName, {}, initialFolder.string(), {}, {}, -1});
+    shown_.push_back({Kind::Save, proposedName, {}, PathToUtf8(initialFolder), {}, {}, -1});
     if (files_.empty()) {
         return std::nullopt;
     }

@@ -19,6 +19,7 @@
 #include "text/Cp950.h"
 #include "text/Exception.h"
 #include "text/Literal.h"
+#include "text/PathUtf8.h"
 #include "sheets/Csv.h"
 #include "sheets/RecordSheet.h"
 #include "sheets/XlsxReader.h"
@@ -162,7 +163,7 @@ std::optional<TRecordType> TypeFor(const Context& ctx, const std::string& file) 
     if (ctx.forcedType) {
         return ctx.forcedType;
     }
-    const auto type = RecordTypeFromFileName(file);
+    const auto type = RecordTypeFromFileName(Utf8ToPath(file));
     if (!type) {
         ctx.err << file
                 << ": the name is not tran01, tran06, tran06e or tran11; name the record type with --type\n";
@@ -215,7 +216,7 @@ public:
         }
         std::optional<TFileFailure> readFailure;
         const TLoadSummary summary =
-            LoadRecordFile(type_, file_, *this, readFailure, roundTrip ? &*roundTrip : nullptr);
+            LoadRecordFile(type_, Utf8ToPath(file_), *this, readFailure, roundTrip ? &*roundTrip : nullptr);
         if (readFailure) {
             ctx_.err << file_ << ": " << FileErrorText(readFailure->error) << " (" << readFailure->detail
                      << ")\n";
@@ -536,7 +537,7 @@ int MediaToCsv(const Context& ctx, const std::string& in, const std::string& out
     // The output is opened first and written while the input is read; a
     // failure to open it is reported after the input's own messages.
     TAtomicFileWriter file;
-    const auto openFailure = file.Open(out);
+    const auto openFailure = file.Open(Utf8ToPath(out));
     auto convert = [&](TAtomicFileWriter* into, bool quiet) {
         TCsvWriter writer(ctx, in, into);
         writer.SetQuiet(quiet);
@@ -629,7 +630,7 @@ public:
     // False, with the failure reported, when the file cannot be read.
     bool Open(const Context& ctx, const std::string& file) {
         file_ = file;
-        TReadResult read = ReadWholeFile(file);
+        TReadResult read = ReadWholeFile(Utf8ToPath(file));
         if (read.failure) {
             ctx.err << file << ": " << FileErrorText(read.failure->error) << " (" << read.failure->detail << ")\n";
             return false;
@@ -703,7 +704,7 @@ int SheetToMedia(const Context& ctx, const std::string& in, const std::string& o
         return kFailed;
     }
     // A file named as another record type would be read as that type.
-    if (const auto named = RecordTypeFromFileName(out); named && *named != *type) {
+    if (const auto named = RecordTypeFromFileName(Utf8ToPath(out)); named && *named != *type) {
         ctx.err << out << ": the name is that of a " << FileNameOf(*named) << " file, which would be read as "
                 << FileNameOf(*named) << ", not as the " << FileNameOf(*type)
                 << " records converted; nothing was written\n";
@@ -787,7 +788,7 @@ int SheetToMedia(const Context& ctx, const std::string& in, const std::string& o
         return failed ? kFailed : fieldsFailed ? kSkipped : kOk;
     };
     TAtomicFileWriter file;
-    const auto openFailure = file.Open(out);
+    const auto openFailure = file.Open(Utf8ToPath(out));
     int converted = kOk;
     if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
         // The target is written in place, where a conversion that fails
@@ -851,7 +852,7 @@ int MediaToXlsx(const Context& ctx, const std::string& in, const std::string& ou
         ctx.err << out << ": " << *error << "\n";
         return kFailed;
     }
-    if (const auto failure = WriteBytesAtomically(out, bytes)) {
+    if (const auto failure = WriteBytesAtomically(Utf8ToPath(out), bytes)) {
         ctx.err << out << ": " << FileErrorText(failure->error) << " (" << failure->detail << ")\n";
         return kFailed;
     }

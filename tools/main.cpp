@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "text/CommandLine.h"
 #include "tools/Console.h"
 #include "tools/MediaTool.h"
 
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
     // large pieces, not one system call for every part of every message.
     std::ios::sync_with_stdio(false);
     std::cerr.unsetf(std::ios::unitbuf);
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = norvalt::CommandLineUtf8(argc, argv);
     const int status = norvalt::RunMediaTool(args, std::cout, std::cerr);
     std::cout.flush();
     std::cerr.flush();

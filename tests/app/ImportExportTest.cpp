@@ -1,12 +1,14 @@
 #include "Form1Fixture.h"
 
 #include "TestFiles.h"
-#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
 #include <optional>
+#ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
+#endif
 
 #include "media/MediaFile.h"
 #include "text/Literal.h"
@@ -199,6 +201,10 @@ TEST_F(ImportExportTest, AFailedExportLeavesTheExistingFileAndSaysSo) {
     Import(Write("tran01", many));
     const auto target = TypeNamedFile(dir / "target");
     Write("target/tran01", "old contents\r\n");
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process file size limit (RLIMIT_FSIZE) to make a write fail part-way; "
+                    "its media tests cover a refused target and a write given up";
+#else
     struct rlimit saved {};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto previous = ::signal(SIGXFSZ, SIG_IGN);
@@ -208,6 +214,7 @@ TEST_F(ImportExportTest, AFailedExportLeavesTheExistingFileAndSaysSo) {
     Export(target);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, previous);
+#endif
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].rfind(u8"匯出失敗"_b5, 0), 0u);
     EXPECT_EQ(Read(target), "old contents\r\n");
@@ -289,13 +296,17 @@ TEST_F(ImportExportTest, AnUnreadableFileGivesOneErrorBox) {
     dialogs.ClearShown();
     Import(dir / "tran01");
     EXPECT_EQ(Errors().size(), 1u);
-    // A named pipe would keep the import waiting for a writer forever.
+#ifndef _WIN32
+    // A named pipe would keep the import waiting for a writer forever. Windows
+    // has named pipes only under \\.\pipe\, never a file named tran01 that is
+    // no regular file; its media tests refuse the device NUL instead.
     std::filesystem::create_directory(dir / "pipe");
     ASSERT_EQ(::mkfifo((dir / "pipe" / "tran01").c_str(), 0600), 0);
     dialogs.ClearShown();
     Import(dir / "pipe" / "tran01");
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find(u8"不是一般檔案"_b5), std::string::npos);
+#endif
 }
 
 TEST_F(ImportExportTest, AnUnreadableFileAfterAPageSwitchLeavesTheNewColumnSet) {

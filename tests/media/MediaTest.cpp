@@ -17,6 +17,7 @@
 #include "text/Exception.h"
 #include "text/Literal.h"
 #include "text/Numbers.h"
+#include "text/PathUtf8.h"
 
 #include <cmath>
 
@@ -841,6 +842,30 @@ TEST_F(TempDir, ReadingReportsMissingFilesAndFolders) {
     EXPECT_EQ(ReadWholeFile(dir).failure->error, TFileError::IsFolder);
     std::ofstream(dir / "f", std::ios::binary) << "x\r\ny";
     EXPECT_EQ(ReadWholeFile(dir / "f").bytes, "x\r\ny");
+}
+
+// Chinese folder and file names, given as UTF-8 (the form the dialogs and the
+// command line hand over), reach the system unchanged: on Windows the narrow
+// path forms would turn them into the code page's question marks or fail.
+TEST_F(TempDir, ChineseNamesGivenAsUtf8ReachTheSystemUnchanged) {
+    const std::string folderName = "債券上傳";
+    const auto upload = dir / Utf8ToPath(folderName);
+    ASSERT_TRUE(std::filesystem::create_directory(upload));
+    const auto target = upload / "tran01";
+    EXPECT_FALSE(WriteLinesAtomically(target, {"a"}));
+    EXPECT_EQ(ReadWholeFile(Utf8ToPath(PathToUtf8(target))).bytes, "a\r\n");
+    EXPECT_EQ(RecordTypeFromFileName(target), TRecordType::Tran01);
+
+    const auto chineseFile = upload / Utf8ToPath("交易明細");
+    std::ofstream(chineseFile, std::ios::binary) << "x";
+    EXPECT_EQ(RecordTypeFromFileName(chineseFile), std::nullopt) << "a name that is no record type, not a failure";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(upload)) {
+        names.push_back(PathToUtf8(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"tran01", "交易明細"}));
+    EXPECT_TRUE(PathToUtf8(target).find(folderName) != std::string::npos);
 }
 
 } // namespace
