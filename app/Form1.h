@@ -151,9 +151,6 @@ public:
     // 匯出試算表: the grid's records to a workbook, or to CSV when the name
     // chosen ends in .csv.
     void ExportSheet();
-    // The record type of the active page (the radio buttons choose Tran06 or
-    // Tran06E).
-    TRecordType ActiveType() const;
 
     // ---- event handlers ----
     void FormCreate();

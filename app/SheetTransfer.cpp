@@ -86,21 +86,10 @@ std::string ImportListText(const TSheetRecords& result) {
 
 } // namespace
 
-TRecordType TForm1::ActiveType() const {
-    switch (PageControl1.ActivePageIndex()) {
-    case 1:
-        return RadioButton4.Checked() ? TRecordType::Tran06E : TRecordType::Tran06;
-    case 2:
-        return TRecordType::Tran11;
-    default:
-        return TRecordType::Tran01;
-    }
-}
-
 void TForm1::ImportSheet(const std::optional<std::filesystem::path>& given) {
     IDialogs& dialogs = Application().Dialogs();
     history_.Finish();
-    const TRecordType type = ActiveType();
+    const TRecordType type = ActiveRecordType();
     const auto file = given ? given : dialogs.OpenFile();
     if (!file) {
         return;
@@ -209,7 +198,7 @@ void TForm1::ImportSheet(const std::optional<std::filesystem::path>& given) {
 
 void TForm1::ExportSheet() {
     IDialogs& dialogs = Application().Dialogs();
-    const TRecordType type = ActiveType();
+    const TRecordType type = ActiveRecordType();
     int records = 0;
     while (records + 1 < DataGrid.RowCount() && RowHoldsText(DataGrid, records + 1)) {
         ++records;
