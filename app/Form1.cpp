@@ -1268,13 +1268,20 @@ void TForm1::OfferRecovery() {
     }
 }
 
-void TForm1::OpenFiles(const std::vector<std::filesystem::path>& paths) {
-    IDialogs& dialogs = Application().Dialogs();
+bool TForm1::RefusedWhileTran11RecordTyped() {
     // An import would end the Tran11 record being typed and leave it unsaved.
     // (Left on another page, the record is given up anyway: a switch back
     // to the page makes its fields read-only.)
     if (PageControl1.ActivePageIndex() == 2 && Tran11.Editing()) {
-        dialogs.ShowMessage(u8"Tran11 正在新增或修改資料，請先按確認或取消，再開啟檔案。"_b5);
+        Application().Dialogs().ShowMessage(u8"Tran11 正在新增或修改資料，請先按確認或取消，再開啟檔案。"_b5);
+        return true;
+    }
+    return false;
+}
+
+void TForm1::OpenFiles(const std::vector<std::filesystem::path>& paths) {
+    IDialogs& dialogs = Application().Dialogs();
+    if (RefusedWhileTran11RecordTyped()) {
         return;
     }
     if (paths.size() != 1) {

@@ -151,6 +151,9 @@ public:
     // 匯出試算表: the grid's records to a workbook, or to CSV when the name
     // chosen ends in .csv.
     void ExportSheet();
+    // While the Tran11 page's record is being added or changed, nothing
+    // opens a file into the grid: says so and returns true.
+    bool RefusedWhileTran11RecordTyped();
 
     // ---- event handlers ----
     void FormCreate();

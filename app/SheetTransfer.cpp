@@ -88,6 +88,9 @@ std::string ImportListText(const TSheetRecords& result) {
 
 void TForm1::ImportSheet(const std::optional<std::filesystem::path>& given) {
     IDialogs& dialogs = Application().Dialogs();
+    if (RefusedWhileTran11RecordTyped()) {
+        return;
+    }
     history_.Finish();
     const TRecordType type = ActiveRecordType();
     const auto file = given ? given : dialogs.OpenFile();

@@ -255,23 +255,32 @@ TEST_F(Tran11PanelTest, AFileIsNotOpenedWhileARecordIsBeingTyped) {
              P().btModify11.Click();
          }},
     };
-    for (const auto& s : states) {
-        SCOPED_TRACE(s.name);
-        DoubleClickRow(1);
-        Settle();
-        s.start();
-        Type(P().edtBondIDT11, "C3");
-        dialogs.ClearShown();
-        form->OpenFiles({other}); // a drop on the window, or the command line
-        EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message),
-                  std::vector<std::string>{u8"Tran11 正在新增或修改資料，請先按確認或取消，再開啟檔案。"_b5});
-        EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::MessageBox).empty()) << "no question either";
-        EXPECT_NE(form->FTran11Mode, TTran11Mode::Idle);
-        EXPECT_TRUE(Editable());
-        EXPECT_EQ(Buttons(), 24u);
-        EXPECT_EQ(P().edtBondIDT11.Text(), "C3");
-        EXPECT_EQ(Grid().Cells(1, 1), "A91104");
-        P().btCancel11.Click();
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } openers[] = {
+        {"a drop on the window, or the command line", [&] { form->OpenFiles({other}); }},
+        {"匯入試算表", [&] { form->ImportSheet(other); }},
+    };
+    for (const auto& opener : openers) {
+        for (const auto& s : states) {
+            SCOPED_TRACE(std::string(s.name) + ", " + opener.name);
+            DoubleClickRow(1);
+            Settle();
+            s.start();
+            Type(P().edtBondIDT11, "C3");
+            dialogs.ClearShown();
+            opener.open();
+            EXPECT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Message),
+                      std::vector<std::string>{u8"Tran11 正在新增或修改資料，請先按確認或取消，再開啟檔案。"_b5});
+            EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::MessageBox).empty()) << "no question either";
+            EXPECT_NE(form->FTran11Mode, TTran11Mode::Idle);
+            EXPECT_TRUE(Editable());
+            EXPECT_EQ(Buttons(), 24u);
+            EXPECT_EQ(P().edtBondIDT11.Text(), "C3");
+            EXPECT_EQ(Grid().Cells(1, 1), "A91104");
+            P().btCancel11.Click();
+        }
     }
     // Idle, the file opens (after the question about the records shown).
     dialogs.QueueAnswer(mrOk);
