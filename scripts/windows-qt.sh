@@ -25,6 +25,10 @@ upstream=${upstream%%-*}
 #  - Debian's source lacks the tablet header, so tablet events are off.
 #  - The windows platform plugin of 6.4 needs OpenGL: it stays on, loaded
 #    at run time (dynamic OpenGL), so nothing links against an OpenGL DLL.
+#  - Without Direct2D, Qt 6.4's Gui leaves out the DirectWrite font database
+#    that the windows plugin still refers to when DirectWrite 3 is on (a link
+#    error in every program); DirectWrite 3 is off, and the plugin keeps its
+#    default GDI font database.
 #  - zlib, pcre2, freetype, harfbuzz and png: the bundled copies.
 #  - Optimized for size (-Os): a smaller program, and a shorter build.
 #  - Widgets and formats the program has no use for are left out.
@@ -46,6 +50,7 @@ options=(
   -DFEATURE_tabletevent=OFF
   -DFEATURE_opengl_dynamic=ON
   -DFEATURE_direct2d=OFF
+  -DFEATURE_directwrite3=OFF
   -DFEATURE_sqlmodel=OFF
   -DFEATURE_system_zlib=OFF
   -DFEATURE_system_pcre2=OFF

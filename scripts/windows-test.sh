@@ -22,9 +22,10 @@ build=$(cd "$build" && pwd)
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64)
 if [[ $ui == ON ]]; then
-  # The fonts the Linux tests use, handed to the Windows build as well; NSIS
+  # The fonts the Linux tests use, handed to the Windows build as well; Qt's
+  # Traditional Chinese texts, built into the toolkit; NSIS
   # for the installer; Xvfb for the installed program's real window.
-  packages+=(fonts-arphic-uming fonts-liberation fonts-dejavu-core nsis xvfb xauth)
+  packages+=(fonts-arphic-uming fonts-liberation fonts-dejavu-core nsis xvfb xauth qt6-translations-l10n)
 fi
 bash "$root/scripts/install-packages.sh" "${packages[@]}"
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -38,10 +37,10 @@ TApplication::TApplication(int& argc, char** argv)
     // program's captions are its own texts, exactly.
     QApplication::setApplicationName(QStringLiteral("norvalt"));
     // The program speaks Traditional Chinese, so do the toolkit's own texts
-    // (standard buttons, file dialogs), whatever the system's language.
+    // (standard buttons, file dialogs), whatever the system's language; the
+    // translation is built into the program.
     translator_ = std::make_unique<QTranslator>();
-    if (translator_->load(QStringLiteral("qtbase_zh_TW"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator_->load(QStringLiteral(":/norvalt/i18n/qtbase_zh_TW.qm"))) {
         QApplication::installTranslator(translator_.get());
     }
 }

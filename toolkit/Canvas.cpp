@@ -176,7 +176,11 @@ TPoint MeasureText(const TFont& font, const std::string& text) {
     QString s = ToQString(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QRect box = m.boundingRect(QRect(0, 0, 0, 0), Qt::AlignRight | Qt::AlignTop, s);
-    return {box.width(), box.height()};
+    // Lines are the font's height apart, as the system's own text measure
+    // counts them; Qt's box would add the font's leading between lines, which
+    // some fonts have and others not.
+    const auto lines = static_cast<int>(s.count(QLatin1Char('\n'))) + 1;
+    return {box.width(), lines * m.height()};
 }
 
 TPoint TCanvas::TextExtent(const std::string& text) {

@@ -9,13 +9,18 @@
 
 namespace norvalt {
 
+// The label's widget hands its clicks and the pointer's comings and goings to
+// the label, but only once the label is whole: Qt may send an enter event
+// while the widget is being parented and shown, inside the base constructor,
+// when a call to the label's own functions would go through a half-made
+// object.
 class TLabel::Text : public QLabel {
 public:
-    explicit Text(TLabel* owner) : owner_(owner) {}
+    void SetOwner(TLabel* owner) { owner_ = owner; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+        if (owner_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
             Application().Dispatch([this] { owner_->Click(); });
             return;
         }
@@ -23,18 +28,23 @@ protected:
     }
     void enterEvent(QEnterEvent* e) override {
         QLabel::enterEvent(e);
-        Application().Dispatch([this] { owner_->MouseEnter(); });
+        if (owner_) {
+            Application().Dispatch([this] { owner_->MouseEnter(); });
+        }
     }
     void leaveEvent(QEvent* e) override {
         QLabel::leaveEvent(e);
-        Application().Dispatch([this] { owner_->MouseLeave(); });
+        if (owner_) {
+            Application().Dispatch([this] { owner_->MouseLeave(); });
+        }
     }
 
 private:
-    TLabel* owner_;
+    TLabel* owner_ = nullptr;
 };
 
-TLabel::TLabel(TWinControl* parent) : TControl(parent, new Text(this)) {
+TLabel::TLabel(TWinControl* parent) : TControl(parent, new Text) {
+    static_cast<Text*>(Widget())->SetOwner(this);
     static_cast<QLabel*>(Widget())->setTextFormat(Qt::PlainText);
     ApplyFont();
 }

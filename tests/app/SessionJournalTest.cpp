@@ -3,6 +3,7 @@
 // never stops the work.
 #include "Form1Fixture.h"
 
+#include "TestEnvironment.h"
 #include "TestFiles.h"
 
 #include <csignal>
@@ -38,15 +39,15 @@ protected:
         form.reset();
         Application().SetDialogs(nullptr);
         if (saved_) {
-            setenv("XDG_STATE_HOME", saved_->c_str(), 1);
+            test::UseStateFolder(*saved_);
         }
     }
     void UseStateFolder(const std::filesystem::path& folder) {
         if (!saved_) {
-            const char* old = std::getenv("XDG_STATE_HOME");
+            const char* old = std::getenv(test::kStateFolderVariable);
             saved_ = old ? old : "";
         }
-        setenv("XDG_STATE_HOME", folder.string().c_str(), 1);
+        test::UseStateFolder(folder);
     }
     std::unique_ptr<TForm1> NewWindow() {
         auto window = std::make_unique<TForm1>();
@@ -379,7 +380,7 @@ TEST(JournalChild, RunsTheScriptUntilKilled) {
     if (tearAt > 0) {
         journal::TJournalWriter::SetTearHook(static_cast<std::size_t>(tearAt), [] { ::raise(SIGKILL); });
     }
-    setenv("XDG_STATE_HOME", std::getenv("NORVALT_CHILD_STATE"), 1);
+    test::UseStateFolder(std::getenv("NORVALT_CHILD_STATE"));
     ScriptedDialogs dialogs;
     Application().SetDialogs(&dialogs);
     TForm1 window;

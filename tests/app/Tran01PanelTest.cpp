@@ -1,5 +1,7 @@
 #include "Form1Fixture.h"
 
+#include "TestFiles.h"
+
 #include <fstream>
 
 #include "text/Literal.h"
@@ -128,8 +130,7 @@ TEST_F(Tran01PanelTest, ASixDigitDateIsExportedWithSevenAndLoadsBackAsTyped) {
     const auto out = TempFile("date");
     dialogs.QueueFile(out);
     form->SaveBtn_Tran01.Click();
-    std::ifstream in(out, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = TempFolder::Read(out);
     std::filesystem::remove_all(out.parent_path());
     EXPECT_EQ(bytes.substr(4, 7), "0991231");
     Grid().SetCells(1, 1, "0991231"); // as an import of that file would hold it

@@ -7,23 +7,12 @@
 #include <string>
 #include <chrono>
 
+#include "TestEnvironment.h"
 #include "toolkit/Application.h"
-
-namespace {
-
-void SetVariable(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value);
-#else
-    setenv(name, value, 1);
-#endif
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        SetVariable("QT_QPA_PLATFORM", "offscreen");
+        norvalt::test::SetVariable("QT_QPA_PLATFORM", "offscreen");
     }
     // The windows' journals go into a folder of the run's own (in memory
     // where the system has such a folder), never into the user's.
@@ -31,11 +20,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path state =
         (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
         ("norvalt-test-state-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-#ifdef _WIN32
-    SetVariable("LOCALAPPDATA", state.string().c_str());
-#else
-    SetVariable("XDG_STATE_HOME", state.c_str());
-#endif
+    norvalt::test::UseStateFolder(state);
     testing::InitGoogleTest(&argc, argv);
     norvalt::TApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -39,6 +39,7 @@
 
 #include "EditorGallery.h"
 #include "GridGallery.h"
+#include "TestEnvironment.h"
 #include "TestFiles.h"
 #include "UiDriver.h"
 #include "app/CheckAll.h"
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
     }
     if (scenario == "recovery") {
         test::TempFolder state;
-        setenv("XDG_STATE_HOME", state.Dir().c_str(), 1);
+        test::UseStateFolder(state.Dir());
         {
             TForm1 crashed;
             test::ShowActive(crashed);
