@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "entry/GridRows.h"
 #include "media/MediaFile.h"
+#include "media/RecordType.h"
 #include "sheets/Csv.h"
 #include "sheets/RecordSheet.h"
 #include "sheets/SheetFile.h"
@@ -84,6 +85,22 @@ std::string ImportListText(const TSheetRecords& result) {
     return text;
 }
 
+// Which sheet of a workbook of several to read: asked in one list of their
+// names, with the one named after the page's record type (as the export
+// names its sheet) chosen first. Nothing when the clerk cancels.
+std::optional<int> ChooseSheet(const std::vector<std::string>& names, TRecordType type) {
+    const auto own = std::find_if(names.begin(), names.end(),
+                                  [&](const std::string& name) { return RecordTypeFromName(name) == type; });
+    std::vector<std::string> shown;
+    for (const std::string& name : names) {
+        shown.push_back(Shown(name));
+    }
+    return Application().Dialogs().ChooseItem(u8"這個活頁簿有 "_b5 + std::to_string(names.size()) +
+                                                  u8" 個工作表，要匯入哪一個？"_b5,
+                                              u8"匯入試算表"_b5, shown,
+                                              own != names.end() ? static_cast<int>(own - names.begin()) : 0);
+}
+
 } // namespace
 
 void TForm1::ImportSheet(const std::optional<std::filesystem::path>& given) {
@@ -118,20 +135,12 @@ void TForm1::ImportSheet(const std::optional<std::filesystem::path>& given) {
         error = reader.Open(std::move(read.bytes));
         std::size_t sheet = 0;
         if (!error && reader.SheetNames().size() > 1) {
-            // Which sheet: asked one after another, until one is chosen.
             busy.reset();
-            const auto& names = reader.SheetNames();
-            for (sheet = 0; sheet < names.size(); ++sheet) {
-                const std::string question = u8"這個活頁簿有 "_b5 + std::to_string(names.size()) +
-                                             u8" 個工作表。要匯入第 "_b5 + std::to_string(sheet + 1) +
-                                             u8" 個工作表「"_b5 + Shown(names[sheet]) + u8"」嗎？"_b5;
-                if (dialogs.Confirm(question) == mrYes) {
-                    break;
-                }
-            }
-            if (sheet == names.size()) {
+            const auto chosen = ChooseSheet(reader.SheetNames(), type);
+            if (!chosen) {
                 return;
             }
+            sheet = static_cast<std::size_t>(*chosen);
             busy.emplace();
         }
         if (!error) {
