@@ -95,10 +95,9 @@ std::optional<int> ChooseSheet(const std::vector<std::string>& names, TRecordTyp
     for (const std::string& name : names) {
         shown.push_back(Shown(name));
     }
-    return Application().Dialogs().ChooseItem(u8"這個活頁簿有 "_b5 + std::to_string(names.size()) +
-                                                  u8" 個工作表，要匯入哪一個？"_b5,
-                                              u8"匯入試算表"_b5, shown,
-                                              own != names.end() ? static_cast<int>(own - names.begin()) : 0);
+    return Application().Dialogs().ChooseItem(
+        u8"這個活頁簿有 "_b5 + std::to_string(names.size()) + u8" 個工作表，要匯入哪一個？"_b5,
+        u8"匯入試算表"_b5, shown, own != names.end() ? static_cast<int>(own - names.begin()) : 0);
 }
 
 } // namespace
