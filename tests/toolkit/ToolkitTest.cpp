@@ -164,20 +164,27 @@ struct SeenBox {
     QStringList buttons;
 };
 
-// Runs show and, once its box is up, hands the box to act (which closes it).
-void WhenShown(const std::function<void()>& show, const std::function<void(QMessageBox&)>& act) {
+// Runs show and, once its modal dialog is up, hands the dialog to act
+// (which closes it).
+template <class TDialog>
+void WhenDialogShown(const std::function<void()>& show, const std::function<void(TDialog&)>& act) {
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
+        auto* dialog = qobject_cast<TDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
             return;
         }
         timer.stop();
-        act(*box);
+        act(*dialog);
     });
     timer.start();
     show();
+}
+
+// The same for a message box.
+void WhenShown(const std::function<void()>& show, const std::function<void(QMessageBox&)>& act) {
+    WhenDialogShown<QMessageBox>(show, act);
 }
 
 // Runs show and, once its box is up, notes the box and closes it: by the
@@ -316,14 +323,12 @@ TEST_F(ToolkitTest, TheListChoiceTakesTheSelectedItemByEnterOkOrDoubleClick) {
         QString caption;
         QString text;
         bool leftOpen = false;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                return;
-            }
-            timer.stop();
+        std::optional<int> answer;
+        const auto choose = [&] {
+            answer = boxes.ChooseItem(u8"要匯入哪一個？"_b5, u8"匯入試算表"_b5, {u8"說明"_b5, "Tran11", "Sheet3"}, 0);
+        };
+        WhenDialogShown<QDialog>(choose, [&](QDialog& shown) {
+            QDialog* dialog = &shown;
             caption = dialog->windowTitle();
             auto* list = dialog->findChild<QListWidget*>();
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -365,9 +370,6 @@ TEST_F(ToolkitTest, TheListChoiceTakesTheSelectedItemByEnterOkOrDoubleClick) {
                 dialog->reject();
             }
         });
-        timer.start();
-        const std::optional<int> answer =
-            boxes.ChooseItem(u8"要匯入哪一個？"_b5, u8"匯入試算表"_b5, {u8"說明"_b5, "Tran11", "Sheet3"}, 0);
         EXPECT_FALSE(leftOpen) << "the act closes the dialog";
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(items, (QStringList{QString::fromUtf8("說明"), "Tran11", "Sheet3"}));
