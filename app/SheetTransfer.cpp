@@ -214,13 +214,17 @@ void TForm1::ExportSheet() {
     while (records + 1 < DataGrid.RowCount() && RowHoldsText(DataGrid, records + 1)) {
         ++records;
     }
-    // The cells as UTF-8; a cell that is not code page 950 text cannot be
-    // written as what the grid shows.
-    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(records));
+    // The cells as UTF-8, one after another in one text, and where each
+    // ends; a cell that is not code page 950 text cannot be written as what
+    // the grid shows.
+    const auto columns = static_cast<std::size_t>(DataGrid.ColCount());
+    std::string utf8;
+    std::vector<std::size_t> ends{0};
+    ends.reserve(static_cast<std::size_t>(records) * columns + 1);
     for (int r = 1; r <= records; ++r) {
-        auto& row = cells[static_cast<std::size_t>(r - 1)];
         for (int c = 0; c < DataGrid.ColCount(); ++c) {
-            const std::size_t bad = AppendCp950AsUtf8(DataGrid.CellView(c, r), row.emplace_back());
+            const std::size_t bad = AppendCp950AsUtf8(DataGrid.CellView(c, r), utf8);
+            ends.push_back(utf8.size());
             if (bad != std::string_view::npos) {
                 dialogs.ShowMessage(u8"第 "_b5 + std::to_string(r) + u8" 列「"_b5 + DataGrid.Cells(c, 0) +
                                     u8"」有 Big5 (code page 950) 讀不出的位元組，無法匯出。"_b5);
@@ -228,6 +232,13 @@ void TForm1::ExportSheet() {
             }
         }
     }
+    auto cell = [&](std::size_t r, std::size_t c) -> std::string_view {
+        if (c >= columns) {
+            return {};
+        }
+        const std::size_t i = r * columns + c;
+        return std::string_view(utf8).substr(ends[i], ends[i + 1] - ends[i]);
+    };
     const auto path = dialogs.SaveFile(SaveFolder(), FileNameOf(type) + ".xlsx");
     if (!path) {
         return;
@@ -243,16 +254,17 @@ void TForm1::ExportSheet() {
             headings.push_back(c.heading);
         }
         bytes += CsvRecord(headings);
-        for (const auto& row : cells) {
+        std::vector<std::string> row(columns);
+        for (std::size_t r = 0; r < static_cast<std::size_t>(records); ++r) {
+            for (std::size_t c = 0; c < columns; ++c) {
+                row[c] = cell(r, c);
+            }
             bytes += CsvRecord(row);
         }
     } else {
         TLongAction action(u8"正在寫入試算表…"_b5, records);
-        error = WriteXlsx(FileNameOf(type), SheetColumns(type), cells.size(),
-                          [&](std::size_t r, std::size_t c) -> std::string_view {
-                              return c < cells[r].size() ? std::string_view(cells[r][c]) : "";
-                          },
-                          bytes, [&](double share) { return action.Step(static_cast<std::int64_t>(share * records)); });
+        error = WriteXlsx(FileNameOf(type), SheetColumns(type), static_cast<std::size_t>(records), cell, bytes,
+                          [&](double share) { return action.Step(static_cast<std::int64_t>(share * records)); });
         if (action.Cancelled()) {
             return;
         }
