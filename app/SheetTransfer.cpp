@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "entry/GridRows.h"
 #include "media/MediaFile.h"
+#include "media/RecordType.h"
 #include "sheets/Csv.h"
 #include "sheets/RecordSheet.h"
 #include "sheets/SheetFile.h"
@@ -84,6 +85,21 @@ std::string ImportListText(const TSheetRecords& result) {
     return text;
 }
 
+// Which sheet of a workbook of several to read: asked in one list of their
+// names, with the one named after the page's record type (as the export
+// names its sheet) chosen first. Nothing when the clerk cancels.
+std::optional<int> ChooseSheet(const std::vector<std::string>& names, TRecordType type) {
+    const auto own = std::find_if(names.begin(), names.end(),
+                                  [&](const std::string& name) { return RecordTypeFromName(name) == type; });
+    std::vector<std::string> shown;
+    for (const std::string& name : names) {
+        shown.push_back(Shown(name));
+    }
+    return Application().Dialogs().ChooseItem(
+        u8"這個活頁簿有 "_b5 + std::to_string(names.size()) + u8" 個工作表，要匯入哪一個？"_b5,
+        u8"匯入試算表"_b5, shown, own != names.end() ? static_cast<int>(own - names.begin()) : 0);
+}
+
 } // namespace
 
 void TForm1::ImportSheet(const std::optional<std::filesystem::path>& given) {
@@ -118,20 +134,12 @@ void TForm1::ImportSheet(const std::optional<std::filesystem::path>& given) {
         error = reader.Open(std::move(read.bytes));
         std::size_t sheet = 0;
         if (!error && reader.SheetNames().size() > 1) {
-            // Which sheet: asked one after another, until one is chosen.
             busy.reset();
-            const auto& names = reader.SheetNames();
-            for (sheet = 0; sheet < names.size(); ++sheet) {
-                const std::string question = u8"這個活頁簿有 "_b5 + std::to_string(names.size()) +
-                                             u8" 個工作表。要匯入第 "_b5 + std::to_string(sheet + 1) +
-                                             u8" 個工作表「"_b5 + Shown(names[sheet]) + u8"」嗎？"_b5;
-                if (dialogs.Confirm(question) == mrYes) {
-                    break;
-                }
-            }
-            if (sheet == names.size()) {
+            const auto chosen = ChooseSheet(reader.SheetNames(), type);
+            if (!chosen) {
                 return;
             }
+            sheet = static_cast<std::size_t>(*chosen);
             busy.emplace();
         }
         if (!error) {
@@ -206,13 +214,17 @@ void TForm1::ExportSheet() {
     while (records + 1 < DataGrid.RowCount() && RowHoldsText(DataGrid, records + 1)) {
         ++records;
     }
-    // The cells as UTF-8; a cell that is not code page 950 text cannot be
-    // written as what the grid shows.
-    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(records));
+    // The cells as UTF-8, one after another in one text, and where each
+    // ends; a cell that is not code page 950 text cannot be written as what
+    // the grid shows.
+    const auto columns = static_cast<std::size_t>(DataGrid.ColCount());
+    std::string utf8;
+    std::vector<std::size_t> ends{0};
+    ends.reserve(static_cast<std::size_t>(records) * columns + 1);
     for (int r = 1; r <= records; ++r) {
-        auto& row = cells[static_cast<std::size_t>(r - 1)];
         for (int c = 0; c < DataGrid.ColCount(); ++c) {
-            const std::size_t bad = AppendCp950AsUtf8(DataGrid.CellView(c, r), row.emplace_back());
+            const std::size_t bad = AppendCp950AsUtf8(DataGrid.CellView(c, r), utf8);
+            ends.push_back(utf8.size());
             if (bad != std::string_view::npos) {
                 dialogs.ShowMessage(u8"第 "_b5 + std::to_string(r) + u8" 列「"_b5 + DataGrid.Cells(c, 0) +
                                     u8"」有 Big5 (code page 950) 讀不出的位元組，無法匯出。"_b5);
@@ -220,6 +232,13 @@ void TForm1::ExportSheet() {
             }
         }
     }
+    auto cell = [&](std::size_t r, std::size_t c) -> std::string_view {
+        if (c >= columns) {
+            return {};
+        }
+        const std::size_t i = r * columns + c;
+        return std::string_view(utf8).substr(ends[i], ends[i + 1] - ends[i]);
+    };
     const auto path = dialogs.SaveFile(SaveFolder(), FileNameOf(type) + ".xlsx");
     if (!path) {
         return;
@@ -235,16 +254,17 @@ void TForm1::ExportSheet() {
             headings.push_back(c.heading);
         }
         bytes += CsvRecord(headings);
-        for (const auto& row : cells) {
+        std::vector<std::string> row(columns);
+        for (std::size_t r = 0; r < static_cast<std::size_t>(records); ++r) {
+            for (std::size_t c = 0; c < columns; ++c) {
+                row[c] = cell(r, c);
+            }
             bytes += CsvRecord(row);
         }
     } else {
         TLongAction action(u8"正在寫入試算表…"_b5, records);
-        error = WriteXlsx(FileNameOf(type), SheetColumns(type), cells.size(),
-                          [&](std::size_t r, std::size_t c) -> std::string_view {
-                              return c < cells[r].size() ? std::string_view(cells[r][c]) : "";
-                          },
-                          bytes, [&](double share) { return action.Step(static_cast<std::int64_t>(share * records)); });
+        error = WriteXlsx(FileNameOf(type), SheetColumns(type), static_cast<std::size_t>(records), cell, bytes,
+                          [&](double share) { return action.Step(static_cast<std::int64_t>(share * records)); });
         if (action.Cancelled()) {
             return;
         }

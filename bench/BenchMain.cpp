@@ -10,7 +10,7 @@
 // and paste), tran06 (the parse and convert rows of a Tran01 and a Tran06
 // file), paint (paint and paint-gradient at each size up to --max), journal
 // (journal-import at --max records and journal-add) or sheets (xlsx-write and
-// xlsx-read at 100,000 Tran01 records, or --max).
+// xlsx-read at 100,000 Tran01 records, or --max, each also in CPU seconds).
 //
 // Figures: parse (line split and Tran01 layout; baseline: cutting the raw
 // fields into strings), convert (norvalt-media convert of the file to CSV;
@@ -657,10 +657,44 @@ void JournalAdd(ScriptedDialogs& dialogs, const std::function<void(Row)>& report
     report({"journal-add", static_cast<std::size_t>(kAdds), kept, "s", unkept});
 }
 
+// The process's CPU time in seconds: what a figure costs the processor,
+// less swayed than the clock by others working on a shared machine.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The best clock and CPU seconds of a figure and of its baseline, three runs
+// of each taken in turns.
+struct TTimes {
+    double wall = 1e100;
+    double cpu = 1e100;
+};
+std::pair<TTimes, TTimes> BestTimesInTurns(const std::function<bool()>& figure,
+                                           const std::function<bool()>& baseline) {
+    std::pair<TTimes, TTimes> best;
+    auto run = [](const std::function<bool()>& f, TTimes& times) {
+        const auto t0 = Clock::now();
+        const double c0 = CpuSeconds();
+        if (!f()) {
+            return;
+        }
+        times.cpu = std::min(times.cpu, CpuSeconds() - c0);
+        times.wall = std::min(times.wall, Seconds(t0, Clock::now()));
+    };
+    for (int i = 0; i < 3; ++i) {
+        run(figure, best.first);
+        run(baseline, best.second);
+    }
+    return best;
+}
+
 // xlsx-write: 匯出試算表 of n Tran01 records to a workbook (baseline: the
 // same to CSV); xlsx-read: 匯入試算表 of that workbook into an empty window
 // until the result box shows the ready count (baseline: the same from the
-// CSV). Each one run: the workbook's figures take seconds.
+// CSV). The best of three runs in turns, in clock seconds and, as the -cpu
+// rows, in the process's CPU seconds.
 bool SheetRows(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t n,
                const std::function<void(Row)>& report) {
     const auto file = dir / FileNameOf(TRecordType::Tran01);
@@ -678,39 +712,36 @@ bool SheetRows(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::
     const auto xlsx = dir / "trades.xlsx";
     const auto csv = dir / "trades.csv";
     auto exportTo = [&](const std::filesystem::path& path) {
-        return Best(1, [&] {
+        return [&, path] {
             dialogs.QueueFile(path);
-            const auto t0 = Clock::now();
             form.Page01.ExportSheetButton.Click();
-            return Seconds(t0, Clock::now());
-        });
+            return true;
+        };
     };
-    const double writeXlsx = exportTo(xlsx);
-    const double writeCsv = exportTo(csv);
-    report({"xlsx-write", n, writeXlsx, "s", writeCsv});
+    const auto [writeXlsx, writeCsv] = BestTimesInTurns(exportTo(xlsx), exportTo(csv));
+    report({"xlsx-write", n, writeXlsx.wall, "s", writeCsv.wall});
+    report({"xlsx-write-cpu", n, writeXlsx.cpu, "s", writeCsv.cpu});
     TForm1 empty;
     empty.Show();
     auto importFrom = [&](const std::filesystem::path& path) {
-        return Best(1, [&] {
+        return [&, path] {
             dialogs.ClearShown();
             dialogs.QueueFile(path);
             dialogs.QueueAnswer(mrCancel); // the add: the figure ends at the result box
-            const auto t0 = Clock::now();
             empty.Page01.ImportSheetButton.Click();
-            const double seconds = Seconds(t0, Clock::now());
             // The generated records are not all ones the page's check
             // passes; the figure is the reading and checking of every row.
             const auto results = dialogs.Texts(ScriptedDialogs::Kind::Copyable);
-            return !results.empty() && results[0].starts_with(u8"可以加入 "_b5) ? seconds : 1e100;
-        });
+            return !results.empty() && results[0].starts_with(u8"可以加入 "_b5);
+        };
     };
-    const double readXlsx = importFrom(xlsx);
-    const double readCsv = importFrom(csv);
-    if (readXlsx >= 1e100 || readCsv >= 1e100) {
+    const auto [readXlsx, readCsv] = BestTimesInTurns(importFrom(xlsx), importFrom(csv));
+    if (readXlsx.wall >= 1e100 || readCsv.wall >= 1e100) {
         std::fprintf(stderr, "the spreadsheet import of %zu records went wrong\n", n);
         return false;
     }
-    report({"xlsx-read", n, readXlsx, "s", readCsv});
+    report({"xlsx-read", n, readXlsx.wall, "s", readCsv.wall});
+    report({"xlsx-read-cpu", n, readXlsx.cpu, "s", readCsv.cpu});
     return true;
 }
 

@@ -46,6 +46,7 @@ struct TLayoutField {
     char fill = ' ';
     const TCodeTable* table = nullptr;
     TPicture picture = TPicture::Text; // rate, amount and count fields are always digits
+    bool rocDate = false; // a date of the Republic of China era: yyymmdd, the year from 1912
 };
 
 // Why a cell cannot be written so that its line reads back as it was.

@@ -16,7 +16,7 @@ using P = TPicture;
 std::vector<TLayoutField> SharedFields(const TCodeTable& dealTypes) {
     return {
         {1, 4, 0, u8"交易商代號"_b5, C::Trimmed, 0, ' '},
-        {5, 7, 1, u8"成交日期"_b5, C::Trimmed, 0, '0', nullptr, P::Digits},
+        {5, 7, 1, u8"成交日期"_b5, C::Trimmed, 0, '0', nullptr, P::Digits, true},
         {12, 6, 2, u8"成交序號"_b5, C::Sequence, 0, '0'},
         {18, 1, 3, u8"業務別"_b5, C::Code, 0, ' ', &BusinessTable()},
         {19, 10, 4, u8"客戶身分碼"_b5, C::Verbatim},
@@ -64,7 +64,7 @@ TRecordLayout MakeTran11() {
                                  {1, 4, 0, u8"證券商代號"_b5, C::TrimmedText},
                                  {5, 7, 1, u8"債券代號"_b5, C::TrimmedText},
                                  {12, 1, 2, u8"交易類別"_b5, C::Raw, 0, '0', nullptr, P::Digits},
-                                 {13, 7, 3, u8"成交日期"_b5, C::Raw, 0, '0', nullptr, P::Digits},
+                                 {13, 7, 3, u8"成交日期"_b5, C::Raw, 0, '0', nullptr, P::Digits, true},
                                  {20, 14, 4, u8"面額(元)"_b5, C::Decimal, 2},
                                  {34, 14, 5, u8"金額(元)"_b5, C::Decimal, 2},
                                  {48, 7, 6, u8"成交殖利率/百元價"_b5, C::Rate, 4},

@@ -1,6 +1,7 @@
 #include "sheets/RecordSheet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 
 #include "media/Messages.h"
@@ -8,6 +9,7 @@
 #include "text/Cp950.h"
 #include "text/Exception.h"
 #include "text/Literal.h"
+#include "validation/CommonChecks.h"
 #include "validation/RecordSweep.h"
 
 namespace norvalt {
@@ -67,6 +69,39 @@ std::string WithoutThousandsSeparators(std::string_view cell) {
     }
     out += trimmed.substr(point);
     return out;
+}
+
+// A date as a spreadsheet gives it, "2021-09-23" (a workbook's date cell) or
+// "2021/9/23" (a CSV that a spreadsheet saved), as a date field holds it: the
+// year of the Republic of China era, month and day, "1100923". Nothing for
+// any other text, which stays as it stands for the checks to judge.
+std::optional<std::string> RocDateOf(std::string_view cell) {
+    const std::string_view text = TrimBlanks(cell);
+    std::size_t i = 0;
+    auto number = [&](std::size_t least, std::size_t most) -> int {
+        const std::size_t from = i;
+        int value = 0;
+        while (i < text.size() && i - from < most && text[i] >= '0' && text[i] <= '9') {
+            value = value * 10 + (text[i++] - '0');
+        }
+        return i - from >= least ? value : -1;
+    };
+    const int year = number(4, 4);
+    if (year < 0 || i >= text.size() || (text[i] != '-' && text[i] != '/')) {
+        return std::nullopt;
+    }
+    const char separator = text[i++];
+    const int month = number(1, 2);
+    if (month < 0 || i >= text.size() || text[i++] != separator) {
+        return std::nullopt;
+    }
+    const int day = number(1, 2);
+    if (day < 0 || i != text.size() || year <= 1911 || !IsRealDate(year, month, day)) {
+        return std::nullopt;
+    }
+    char out[16];
+    const int n = std::snprintf(out, sizeof out, "%03d%02d%02d", year - 1911, month, day);
+    return std::string(out, static_cast<std::size_t>(n));
 }
 
 bool IsAmountField(const TLayoutField& field) {
@@ -159,9 +194,11 @@ TSheetRecordReader::TSheetRecordReader(TRecordType type, TSheetChecks checks, TK
     headings_ = layout.Headings();
     sheetColumn_.assign(headings_.size(), SIZE_MAX);
     amount_.assign(headings_.size(), false);
+    date_.assign(headings_.size(), false);
     for (const TLayoutField& f : layout.Fields()) {
         if (f.column >= 0) {
             amount_[static_cast<std::size_t>(f.column)] = IsAmountField(f);
+            date_[static_cast<std::size_t>(f.column)] = f.rocDate;
         }
     }
     cells_.resize(headings_.size());
@@ -240,7 +277,10 @@ TSheetRecordReader::TRow TSheetRecordReader::Next(const std::vector<std::string>
     for (std::size_t g = 0; g < headings_.size(); ++g) {
         const std::size_t c = sheetColumn_[g];
         const std::string_view text = c < row.size() ? std::string_view(row[c]) : std::string_view();
-        auto cp950 = TryUtf8ToCp950(amount_[g] ? WithoutThousandsSeparators(text) : std::string(text));
+        std::optional<std::string> cp950 = date_[g] ? RocDateOf(text) : std::nullopt;
+        if (!cp950) {
+            cp950 = TryUtf8ToCp950(amount_[g] ? WithoutThousandsSeparators(text) : std::string(text));
+        }
         if (!cp950) {
             refuse(g, TSheetFaultKind::NotCp950, u8"有 Big5 (code page 950) 沒有的字"_b5);
             continue;

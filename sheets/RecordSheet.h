@@ -62,7 +62,9 @@ struct TSheetRecords {
 // Reads a sheet's rows one after another as records of `type`: the first
 // row that is not blank holds the headings, by which the columns are found in
 // any order; blank rows are skipped, thousands separators are taken out of
-// amount cells ("1,234,567.89"), and each row goes through the checks.
+// amount cells ("1,234,567.89"), a date in a date field ("2021-09-23", as a
+// workbook's date cell reads, or "2021/9/23") becomes the field's "1100923",
+// and each row goes through the checks.
 // `before` holds the records that taken rows follow (the grid's, for the
 // record check), or is null. Rows are handed in as they are read, so that a
 // large file is never held whole.
@@ -100,6 +102,7 @@ private:
     std::vector<std::string> headings_;
     std::vector<std::size_t> sheetColumn_; // the sheet column of each grid column
     std::vector<bool> amount_;
+    std::vector<bool> date_; // a date field: a spreadsheet's date becomes its yyymmdd
     std::vector<std::string> cells_;
     std::vector<std::string_view> views_;
     std::vector<TFieldFault> fieldFaults_;

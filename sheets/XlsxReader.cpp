@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -136,7 +139,12 @@ struct TRelsHandler {
 struct TWorkbookHandler {
     std::vector<std::string> names;
     std::vector<std::string> ids;
+    bool date1904 = false; // the serial numbers of dates count from 1904
     void Start(std::string_view name, const XML_Char** attributes) {
+        if (name == "workbookPr") {
+            const XML_Char* system = Attribute(attributes, "date1904");
+            date1904 = system && (std::string_view(system) == "1" || std::string_view(system) == "true");
+        }
         if (name != "sheet") {
             return;
         }
@@ -200,6 +208,15 @@ std::string_view BuiltInFormat(int id) {
     }
 }
 
+// Whether a built-in format id shows a date: the ids every locale has
+// (14 to 17 and 22), and the Traditional Chinese ones, whose dates are in the
+// Republic of China era (27 to 31, 36, 50, 51, 54, 57 and 58). The ids that
+// show a time of day alone (18 to 21, 32 to 35, 45 to 47 and others) do not.
+bool IsBuiltInDateFormat(int id) {
+    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || id == 36 || id == 50 || id == 51 ||
+           id == 54 || id == 57 || id == 58;
+}
+
 // The styles part: each cell style's number format code.
 struct TStylesHandler {
     std::map<int, std::string> custom;
@@ -249,11 +266,19 @@ long ColumnOfReference(std::string_view ref) {
 constexpr long kMaxSheetColumns = 16384;
 constexpr long kMaxSheetRows = 1048576;
 
+// What a cell style's number format shows.
+struct TCellStyle {
+    std::string format; // its code; for built-in ones other than digits, "General"
+    bool date = false;  // a date
+    bool time = false;  // a date with its time of day
+};
+
 // A worksheet part: its cells, put into rows as they come.
 struct TSheetHandler {
     TSheetRows* rows = nullptr;
+    bool date1904 = false;
     const std::vector<std::string>* shared = nullptr;
-    const std::vector<std::string>* styleFormats = nullptr; // a style's format code
+    const std::vector<TCellStyle>* styles = nullptr;
     std::string error;
     // Asked at the end of every row, with the share of the part read so far.
     const std::function<bool(double)>* keepGoing = nullptr;
@@ -334,9 +359,12 @@ struct TSheetHandler {
             if (value.empty()) {
                 return;
             }
-            const std::string_view format =
-                style < styleFormats->size() ? std::string_view((*styleFormats)[style]) : "General";
-            text = NumberCellText(value, format);
+            const TCellStyle* cellStyle = style < styles->size() ? &(*styles)[style] : nullptr;
+            if (cellStyle && cellStyle->date) {
+                text = DateCellText(value, date1904, cellStyle->time);
+            } else {
+                text = NumberCellText(value, cellStyle ? std::string_view(cellStyle->format) : "General");
+            }
         } else {
             text = value; // str, inlineStr, e: the text as it stands
         }
@@ -510,6 +538,129 @@ std::string NumberCellText(std::string_view value, std::string_view format) {
     return negative ? "-" + text : text;
 }
 
+namespace {
+
+// The letters of a format code that stand for parts of a date or time, in
+// lower case, without quoted texts, escaped characters, the characters after
+// _ and * (spacing and fill), the words General, AM/PM and A/P, and
+// [brackets] other than elapsed times such as [h] (given as "h").
+std::string FormatLetters(std::string_view format) {
+    std::string letters;
+    auto startsWith = [&](std::size_t i, std::string_view word) {
+        if (format.size() - i < word.size()) {
+            return false;
+        }
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            if (std::tolower(static_cast<unsigned char>(format[i + k])) != word[k]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c == '"') {
+            i = std::min(format.find('"', i + 1), format.size());
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const std::size_t end = std::min(format.find(']', i + 1), format.size());
+            const std::string_view inside = format.substr(i + 1, end - i - 1);
+            if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos) {
+                letters += 'h';
+            }
+            i = end;
+        } else if (startsWith(i, "general")) {
+            i += 6;
+        } else if (startsWith(i, "am/pm")) {
+            i += 4;
+        } else if (startsWith(i, "a/p")) {
+            i += 2;
+        } else if (std::isalpha(static_cast<unsigned char>(c))) {
+            letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return letters;
+}
+
+// Days from 1970-01-01 of a date of the Gregorian calendar, and back.
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
+}
+
+} // namespace
+
+bool ShowsDate(std::string_view format) {
+    const std::string letters = FormatLetters(format);
+    auto has = [&](char c) { return letters.find(c) != std::string::npos; };
+    return has('y') || has('d') || (has('m') && !has('h') && !has('s')) || (has('e') && has('m'));
+}
+
+bool ShowsTimeOfDay(std::string_view format) {
+    const std::string letters = FormatLetters(format);
+    return letters.find_first_of("hs") != std::string::npos;
+}
+
+std::string DateCellText(std::string_view value, bool date1904, bool withTime) {
+    double serial = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), serial);
+    // 2958466 is the day after 9999-12-31 in either system.
+    if (ec != std::errc() || end != value.data() + value.size() || !(serial >= 0) || serial >= 2958466) {
+        return NumberCellText(value, "General");
+    }
+    long long days = 0;
+    long long seconds = 0;
+    if (withTime) {
+        const auto total = static_cast<long long>(std::llround(serial * 86400));
+        days = total / 86400;
+        seconds = total % 86400;
+    } else {
+        days = static_cast<long long>(std::floor(serial));
+    }
+    long long from = 0;
+    if (date1904) {
+        from = DaysFromCivil(1904, 1, 1);
+    } else if (days >= 1 && days < 60) {
+        from = DaysFromCivil(1899, 12, 31);
+    } else if (days > 60) {
+        // The 1900 system counts a 29 February 1900 that never was.
+        from = DaysFromCivil(1899, 12, 30);
+    } else {
+        return NumberCellText(value, "General");
+    }
+    long long y = 0;
+    unsigned m = 0;
+    unsigned d = 0;
+    CivilFromDays(from + days, y, m, d);
+    if (y > 9999) {
+        return NumberCellText(value, "General");
+    }
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%04lld-%02u-%02u", y, m, d);
+    if (withTime) {
+        n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " %02lld:%02lld:%02lld",
+                           seconds / 3600, seconds / 60 % 60, seconds % 60);
+    }
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
 struct TXlsxReader::State {
     std::string bytes;
     TMemoryFile file;
@@ -517,7 +668,8 @@ struct TXlsxReader::State {
     std::vector<std::string> names;
     std::vector<std::string> paths;
     std::vector<std::string> shared;
-    std::vector<std::string> styleFormats;
+    std::vector<TCellStyle> styles;
+    bool date1904 = false;
 
     ~State() {
         if (zip) {
@@ -651,9 +803,18 @@ std::optional<std::string> TXlsxReader::Open(std::string bytes) {
     }
     for (const int id : styles.cellFormatIds) {
         const auto custom = styles.custom.find(id);
-        s.styleFormats.emplace_back(custom != styles.custom.end() ? std::string_view(custom->second)
-                                                                  : BuiltInFormat(id));
+        TCellStyle& style = s.styles.emplace_back();
+        if (custom != styles.custom.end()) {
+            style.format = custom->second;
+            style.date = ShowsDate(style.format);
+            style.time = style.date && ShowsTimeOfDay(style.format);
+        } else {
+            style.format = BuiltInFormat(id);
+            style.date = IsBuiltInDateFormat(id);
+            style.time = id == 22;
+        }
     }
+    s.date1904 = workbook.date1904;
     return std::nullopt;
 }
 
@@ -671,7 +832,8 @@ std::optional<std::string> TXlsxReader::ReadSheet(std::size_t index, TSheetRows&
     TSheetHandler handler;
     handler.rows = &rows;
     handler.shared = &s.shared;
-    handler.styleFormats = &s.styleFormats;
+    handler.styles = &s.styles;
+    handler.date1904 = s.date1904;
     handler.keepGoing = &keepGoing;
     TXmlParse<TSheetHandler> parse(handler);
     bool missing = false;

@@ -19,7 +19,8 @@ using TSheetRows = std::vector<std::vector<std::string>>;
 // minizip, its XML parts through expat. Cells come as the sheet shows their
 // values: texts as they stand, numbers in plain decimal notation (no
 // exponent, no thousands separators) with the leading zeros and decimals
-// their number format gives, TRUE/FALSE, and error values such as #N/A.
+// their number format gives, dates as "yyyy-mm-dd" (DateCellText),
+// TRUE/FALSE, and error values such as #N/A.
 class TXlsxReader {
 public:
     TXlsxReader();
@@ -43,6 +44,21 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Whether a number format code shows a date: a year, month or day (y, d, m
+// without h or s, whose m are minutes, or the era year e with a month or day)
+// outside quoted texts, [brackets] and escaped characters. "yyyy/mm/dd",
+// "[$-404]e/m/d" and "d-mmm-yy" do; "0.00", "h:mm" and "[h]:mm" do not.
+bool ShowsDate(std::string_view format);
+// Whether a number format code shows a time of day (h or s).
+bool ShowsTimeOfDay(std::string_view format);
+
+// A date cell's text: `value` the serial number as the file holds it (days
+// from the workbook's start of dates: 1900, or 1904 when date1904), as
+// "yyyy-mm-dd", with " hh:mm:ss" after it when withTime. A value that is no
+// date of the calendar (below 1, the 1900 system's 29 February 1900 that
+// never was, past 9999) gives its plain number as NumberCellText does.
+std::string DateCellText(std::string_view value, bool date1904, bool withTime);
 
 // A number cell's text as the sheet shows it: `value` as the file holds it
 // (e.g. "1234567.89", "1E-3"), `format` the code of its number format

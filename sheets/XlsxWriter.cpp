@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <system_error>
 
@@ -123,12 +124,19 @@ std::optional<std::string> WriteXlsx(std::string_view sheetName, const std::vect
     format_set_bold(bold);
     lxw_format* text = workbook_add_format(workbook);
     format_set_num_format(text, "@");
+    // One format for each number of decimals: the library gives a format
+    // equal to an earlier one no index of its own, and then looks the
+    // earlier one up again for every cell written with it.
+    std::map<int, lxw_format*> numberFormats;
     std::vector<lxw_format*> formats;
     std::vector<std::size_t> widths;
     for (const TSheetColumn& c : columns) {
         if (c.kind == TSheetColumnKind::Number) {
-            lxw_format* number = workbook_add_format(workbook);
-            format_set_num_format(number, DecimalsFormat(c.decimals).c_str());
+            lxw_format*& number = numberFormats[c.decimals];
+            if (!number) {
+                number = workbook_add_format(workbook);
+                format_set_num_format(number, DecimalsFormat(c.decimals).c_str());
+            }
             formats.push_back(number);
         } else {
             formats.push_back(text);

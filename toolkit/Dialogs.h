@@ -57,6 +57,12 @@ public:
     // when the box is closed with Esc or the title bar.
     virtual int Ask(const std::string& text, const std::string& caption, const std::vector<std::string>& buttons,
                     int safeIndex) = 0;
+    // One item chosen from a list: the text above the list, the items in
+    // order, OK and Cancel. The item at `initial` is selected first; Enter
+    // or OK takes the selected item, so does a double-click on an item;
+    // Esc, Cancel or the title bar's close choose nothing.
+    virtual std::optional<int> ChooseItem(const std::string& text, const std::string& caption,
+                                          const std::vector<std::string>& items, int initial) = 0;
     // The application's standard error box.
     void ShowError(const std::string& text) { ShowErrorBox(text, ProgramTitle()); }
     // The open dialog; nothing when the user cancels.

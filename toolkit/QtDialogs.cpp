@@ -2,12 +2,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "toolkit/QtBridge.h"
 
@@ -25,18 +32,25 @@ QString BoxText(const std::string& text) {
     return s;
 }
 
-// A message box sizes itself to its text, so a short text under a long caption
-// would have its caption cut in the title bar. A spacer as wide as the caption
-// plus the title bar's own icon and buttons keeps the caption whole.
+// A box sizes itself to its contents, so a short text under a long caption
+// would have its caption cut in the title bar: the width of the caption plus
+// the title bar's own icon and buttons keeps the caption whole.
+int CaptionWidth(const QString& caption) {
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    return metrics.horizontalAdvance(caption) + 140;
+}
+
 int ExecShowingCaption(QMessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
-        const int width = metrics.horizontalAdvance(box.windowTitle()) + 140;
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
-                      0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     }
     return box.exec();
 }
+
+// The most items the choice's list shows without scrolling.
+constexpr int kChoiceRowsShown = 10;
 
 } // namespace
 
@@ -69,6 +83,45 @@ int QtDialogs::Ask(const std::string& text, const std::string& caption, const st
         }
     }
     return safeIndex;
+}
+
+std::optional<int> QtDialogs::ChooseItem(const std::string& text, const std::string& caption,
+                                         const std::vector<std::string>& items, int initial) {
+    QDialog dialog(DialogParent());
+    dialog.setWindowTitle(ToQString(caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(BoxText(text));
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    layout->addWidget(label);
+    auto* list = new QListWidget;
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const std::string& item : items) {
+        list->addItem(ToQString(item));
+    }
+    if (initial >= 0 && initial < list->count()) {
+        list->setCurrentRow(initial);
+    }
+    // Tall enough for its items up to a limit, wide enough for the longest.
+    const int shown = std::clamp(list->count(), 3, kChoiceRowsShown);
+    const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+    list->setFixedHeight(rowHeight * shown + 2 * list->frameWidth());
+    list->setMinimumWidth(std::max(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 24, 240));
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setDefault(true);
+    ok->setEnabled(list->currentRow() >= 0);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(CaptionWidth(dialog.windowTitle()));
+    QObject::connect(list, &QListWidget::currentRowChanged, ok, [ok](int row) { ok->setEnabled(row >= 0); });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    list->setFocus();
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) {
+        return std::nullopt;
+    }
+    return list->currentRow();
 }
 
 TModalResult QtDialogs::ShowConfirmation(const std::string& text, const std::string& caption) {

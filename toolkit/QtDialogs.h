@@ -11,6 +11,8 @@ public:
                             TMsgButtons buttons) override;
     int Ask(const std::string& text, const std::string& caption, const std::vector<std::string>& buttons,
             int safeIndex) override;
+    std::optional<int> ChooseItem(const std::string& text, const std::string& caption,
+                                  const std::vector<std::string>& items, int initial) override;
     std::optional<std::filesystem::path> OpenFile() override;
     std::optional<std::filesystem::path> SaveFile(const std::filesystem::path& initialFolder,
                                                   const std::string& proposedName) override;

@@ -36,6 +36,17 @@ int ScriptedDialogs::Ask(const std::string& text, const std::string& caption,
     return choice;
 }
 
+std::optional<int> ScriptedDialogs::ChooseItem(const std::string& text, const std::string& caption,
+                                               const std::vector<std::string>& items, int initial) {
+    shown_.push_back({Kind::Choose, text, caption, {}, {}, items, initial});
+    if (items_.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<int> item = items_.front();
+    items_.pop_front();
+    return item;
+}
+
 TModalResult ScriptedDialogs::ShowConfirmation(const std::string& text, const std::string& caption) {
     shown_.push_back({Kind::Confirm, text, caption, {}, {}, {}, -1});
     if (answers_.empty()) {

@@ -184,15 +184,16 @@ TEST_F(SheetImportTest, AMissingColumnOrAnotherKindOfFileIsRefusedWithAMessage) 
     EXPECT_EQ(Records(), 0);
 }
 
-// A workbook of several sheets asks which one, one after another.
-TEST_F(SheetImportTest, AWorkbookOfSeveralSheetsAsksWhichOne) {
+// A workbook of several sheets asks which one in one list of their names,
+// the one named after the page's record type chosen first; Cancel reads none.
+TEST_F(SheetImportTest, AWorkbookOfSeveralSheetsAsksWhichOneInOneList) {
     ImportExample(2, "tran11");
     const auto grid = PassingRecords();
     const auto one = folder.Dir() / "one.csv";
     ExportSheet(one);
     TCsvError error;
     auto rows = *ParseCsv(TempFolder::Read(one).substr(3), error);
-    const auto path = folder.Dir() / "two.xlsx";
+    const auto path = folder.Dir() / "three.xlsx";
     lxw_workbook* workbook = workbook_new(path.string().c_str());
     worksheet_write_string(workbook_add_worksheet(workbook, "說明"), 0, 0, "notes", nullptr);
     lxw_worksheet* data = workbook_add_worksheet(workbook, "Tran11");
@@ -202,17 +203,43 @@ TEST_F(SheetImportTest, AWorkbookOfSeveralSheetsAsksWhichOne) {
                                    nullptr);
         }
     }
+    workbook_add_worksheet(workbook, "Sheet3");
     workbook_close(workbook);
-    form->ClearGrid();
-    dialogs.QueueFile(path);
-    dialogs.QueueAnswer(mrNo);  // not 說明
-    dialogs.QueueAnswer(mrYes); // Tran11
-    dialogs.QueueAnswer(mrOk);  // add
-    form->Page11.ImportSheetButton.Click();
-    const auto asked = dialogs.Texts(ScriptedDialogs::Kind::Confirm);
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(Cp950ToUtf8(asked[1]).find("「Tran11」"), std::string::npos) << Cp950ToUtf8(asked[1]);
-    EXPECT_EQ(GridRecords(), grid);
+    struct Case {
+        const char* name;
+        std::optional<int> item;
+        std::size_t records;
+        std::size_t messages; // the box refusing the sheet
+    };
+    const Case cases[] = {
+        {"the second sheet", 1, grid.size(), 0},
+        {"the first sheet, without headings", 0, 0, 1},
+        {"cancelled", std::nullopt, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ClearGrid();
+        dialogs.ClearShown();
+        dialogs.QueueFile(path);
+        dialogs.QueueItem(c.item);
+        if (c.records > 0) {
+            dialogs.QueueAnswer(mrOk); // add
+        }
+        form->Page11.ImportSheetButton.Click();
+        EXPECT_TRUE(dialogs.AllAnswersUsed());
+        ASSERT_EQ(dialogs.Texts(ScriptedDialogs::Kind::Choose).size(), 1u);
+        const auto& asked = dialogs.ShownBoxes()[1];
+        EXPECT_EQ(asked.kind, ScriptedDialogs::Kind::Choose);
+        EXPECT_EQ(asked.buttons, (std::vector<std::string>{u8"說明"_b5, "Tran11", "Sheet3"}));
+        EXPECT_EQ(asked.safeIndex, 1) << "the sheet named after the page's records is chosen first";
+        EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::Confirm).empty());
+        EXPECT_EQ(Messages().size(), c.messages);
+        EXPECT_EQ(Results().size(), c.records > 0 ? 1u : 0u);
+        EXPECT_EQ(GridRecords().size(), c.records);
+        if (c.records > 0) {
+            EXPECT_EQ(GridRecords(), grid);
+        }
+    }
 }
 
 } // namespace

@@ -145,6 +145,100 @@ TEST(Xlsx, NumberCellsShowTheirFormatsDigits) {
     }
 }
 
+TEST(Xlsx, DateFormatsAreKnownByTheirCodes) {
+    struct Case {
+        const char* format;
+        bool date;
+        bool time;
+    };
+    const Case cases[] = {
+        {"yyyy/mm/dd", true, false},
+        {"m/d/yy", true, false},
+        {"d-mmm", true, false},
+        {"mmm-yy", true, false},
+        {"[$-404]e/m/d", true, false}, // the Republic of China era
+        {"[$-404]e\"年\"m\"月\"d\"日\"", true, false},
+        {"yyyy-mm-dd hh:mm:ss", true, true},
+        {"m/d/yy h:mm AM/PM", true, true},
+        {"[Red]yyyy-mm-dd;@", true, false},
+        {"h:mm", false, true},       // minutes, not months
+        {"[h]:mm", false, true},     // elapsed hours
+        {"mm:ss", false, true},
+        {"h:mm AM/PM", false, true}, // the M of AM/PM is no month
+        {"General", false, false},
+        {"0.00", false, false},
+        {"0.00E+00", false, false},
+        {"#,##0\" days\"", false, false}, // a quoted text
+        {"0\\d", false, false},          // an escaped letter
+        {"0_d", false, false},             // spacing as wide as a letter
+        {"@", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShowsDate(c.format), c.date) << c.format;
+        EXPECT_EQ(ShowsTimeOfDay(c.format), c.time) << c.format;
+    }
+}
+
+TEST(Xlsx, DateSerialNumbersReadAsTheirDates) {
+    struct Case {
+        const char* name;
+        const char* value;
+        bool date1904;
+        bool withTime;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a date", "44462", false, false, "2021-09-23"},
+        {"its time of day not shown", "44462.75", false, false, "2021-09-23"},
+        {"its time of day shown", "44462.75", false, true, "2021-09-23 18:00:00"},
+        {"a time rounding into the next day", "44462.999999", false, true, "2021-09-24 00:00:00"},
+        {"the first day", "1", false, false, "1900-01-01"},
+        {"before the day that never was", "59", false, false, "1900-02-28"},
+        {"29 February 1900 never was", "60", false, false, "60"},
+        {"after it", "61", false, false, "1900-03-01"},
+        {"day 0 is no date", "0", false, false, "0"},
+        {"below 0", "-1", false, false, "-1"},
+        {"the last day", "2958465", false, false, "9999-12-31"},
+        {"past it", "2958466", false, false, "2958466"},
+        {"the 1904 system", "43000", true, false, "2021-09-23"},
+        {"its day 0", "0", true, false, "1904-01-01"},
+        {"not a number", "x", false, false, "x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DateCellText(c.value, c.date1904, c.withTime), c.shown) << c.name;
+    }
+}
+
+// Dates as a spreadsheet keeps them: numbers whose format shows a date.
+TEST(Xlsx, CellsOfDateFormatsReadAsDates) {
+    test::TempFolder folder;
+    const auto path = folder.Dir() / "dates.xlsx";
+    lxw_workbook* workbook = workbook_new(path.string().c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Dates");
+    auto format = [&](const char* code, int builtIn = -1) {
+        lxw_format* f = workbook_add_format(workbook);
+        if (builtIn >= 0) {
+            format_set_num_format_index(f, static_cast<uint8_t>(builtIn));
+        } else {
+            format_set_num_format(f, code);
+        }
+        return f;
+    };
+    lxw_datetime day = {2021, 9, 23, 0, 0, 0};
+    lxw_datetime evening = {2021, 9, 23, 18, 30, 0};
+    worksheet_write_datetime(sheet, 0, 0, &day, format(nullptr, 14));              // built-in m/d/yyyy
+    worksheet_write_datetime(sheet, 0, 1, &day, format("yyyy/m/d"));               // custom
+    worksheet_write_datetime(sheet, 0, 2, &day, format("[$-404]e/m/d"));           // Republic of China era
+    worksheet_write_datetime(sheet, 0, 3, &evening, format("yyyy-mm-dd hh:mm"));   // with its time
+    worksheet_write_datetime(sheet, 0, 4, &evening, format(nullptr, 20));          // built-in h:mm
+    worksheet_write_number(sheet, 0, 5, 44462, format("0.00"));                    // a number
+    worksheet_write_number(sheet, 0, 6, 44462, format(nullptr, 27));               // Traditional Chinese built-in
+    workbook_close(workbook);
+    const TSheetRows back = ReadBack(ReadFile(path));
+    EXPECT_EQ(back, (TSheetRows{{"2021-09-23", "2021-09-23", "2021-09-23", "2021-09-23 18:30:00", "44462.7708333333",
+                                 "44462", "2021-09-23"}}));
+}
+
 // A workbook of two sheets, with shared strings and number formats, made by
 // libxlsxwriter in its usual (not constant-memory) mode.
 std::string TwoSheetWorkbook(const std::filesystem::path& file) {
@@ -353,6 +447,47 @@ TEST(RecordSheet, RecordsWrittenToAWorkbookReadBackAsTheyWere) {
             std::vector<std::string_view> original(cp950.begin(), cp950.end());
             std::vector<std::string_view> readBack(result.records[r].begin(), result.records[r].end());
             EXPECT_EQ(layout.Format(readBack), layout.Format(original)) << file << " record " << r + 1;
+        }
+    }
+}
+
+// A date typed into a spreadsheet, in a workbook's date cell or as a CSV
+// shows it, becomes the date field's year of the Republic of China era,
+// month and day; a text that is no such date stays for the check to refuse.
+TEST(RecordSheet, DatesFromASpreadsheetBecomeTheDateFieldsText) {
+    struct Case {
+        const char* name;
+        TRecordType type;
+        const char* cell;
+        const char* field; // nothing: the row is refused
+    };
+    const Case cases[] = {
+        {"a workbook's date cell", TRecordType::Tran01, "2021-09-23", "1100923"},
+        {"a CSV's date", TRecordType::Tran01, "2021/9/3", "1100903"},
+        {"before 2011, seven digits", TRecordType::Tran01, "2010-01-05", "0990105"},
+        {"the field's own text", TRecordType::Tran01, "1100923", "1100923"},
+        {"Tran11", TRecordType::Tran11, "2021-09-23", "1100923"},
+        {"before the era", TRecordType::Tran01, "1911-12-31", nullptr},
+        {"no such day", TRecordType::Tran01, "2021-02-29", nullptr},
+        {"a date with its time", TRecordType::Tran01, "2021-09-23 18:30:00", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSheetRows sheet = ExampleRows(c.type, c.type == TRecordType::Tran11 ? "tran11" : "tran01");
+        sheet.resize(2);
+        const std::vector<std::string> headings = LayoutOf(c.type)->Headings();
+        const auto date = static_cast<std::size_t>(
+            std::find(headings.begin(), headings.end(), Utf8ToCp950("成交日期")) - headings.begin());
+        ASSERT_LT(date, headings.size());
+        sheet[1][date] = c.cell;
+        const TSheetRecords result = ReadSheetRecords(c.type, sheet, TSheetChecks::WritableAndRecord);
+        ASSERT_FALSE(result.error);
+        if (c.field) {
+            ASSERT_EQ(result.records.size(), 1u)
+                << (result.faults.empty() ? "" : Cp950ToUtf8(SheetFaultLine(result.faults[0])));
+            EXPECT_EQ(result.records[0][date], c.field);
+        } else {
+            EXPECT_EQ(result.refusedRows, 1u);
         }
     }
 }

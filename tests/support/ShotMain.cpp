@@ -1,7 +1,7 @@
 // Saves a picture of the main window in a given state, for looking at the
 // program as a user would: norvalt-shot OUT.png
 //   [start|loaded|focus-button|focus-grid|tran06|tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|
-//    roundtrip|inplace-editor|find|checkall|export-refused|close|recovery|sheet-import] [screen|WxH]
+//    roundtrip|inplace-editor|find|checkall|export-refused|close|recovery|sheet-import|sheet-choice] [screen|WxH]
 //   close: examples/tran01 imported and a record deleted, then the window
 //   closed: the window with the close question (the program's own box) over it.
 //   screen, WxH: the window fitted into the display's work area, or into one
@@ -27,6 +27,8 @@
 //   refusing box in the middle.
 //   sheet-import: the box of 匯入試算表 with the rows it refuses, over the
 //   window in the same way.
+//   sheet-choice: 匯入試算表 of a workbook of three sheets on the Tran01
+//   page: the list that asks which sheet, over the window in the same way.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
@@ -36,6 +38,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include <xlsxwriter.h>
 
 #include "EditorGallery.h"
 #include "GridGallery.h"
@@ -67,6 +71,10 @@ public:
     int Ask(const std::string& text, const std::string& caption, const std::vector<std::string>& buttons,
             int safeIndex) override {
         return scripted_.Ask(text, caption, buttons, safeIndex);
+    }
+    std::optional<int> ChooseItem(const std::string& text, const std::string& caption,
+                                  const std::vector<std::string>& items, int initial) override {
+        return scripted_.ChooseItem(text, caption, items, initial);
     }
     std::optional<std::filesystem::path> OpenFile() override { return scripted_.OpenFile(); }
     std::optional<std::filesystem::path> SaveFile(const std::filesystem::path& folder,
@@ -138,7 +146,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: norvalt-shot OUT.png [start|loaded|focus-button|focus-grid|tran06|"
                              "tran06-loaded|tran11|tran11-shown|tran11-adding|sorted|gallery|roundtrip|"
-                             "inplace-editor|find|checkall|export-refused|close|recovery|sheet-import] [screen|WxH]\n");
+                             "inplace-editor|find|checkall|export-refused|close|recovery|sheet-import|sheet-choice] [screen|WxH]\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -306,6 +314,28 @@ int main(int argc, char** argv) {
         Application().SetDialogs(&dialogs);
         if (!saved) {
             std::fprintf(stderr, "cannot write %s, or the box did not show\n", out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (scenario == "sheet-choice") {
+        test::TempFolder folder;
+        dialogs.QueueFile(std::filesystem::path(NORVALT_SOURCE_DIR) / "examples" / "tran01");
+        form.LoadBtn_Tran01.Click();
+        const auto path = folder.Dir() / "trades.xlsx";
+        lxw_workbook* workbook = workbook_new(path.string().c_str());
+        workbook_add_worksheet(workbook, "\xE8\xAA\xAA\xE6\x98\x8E"); // 說明
+        workbook_add_worksheet(workbook, "tran01");
+        workbook_add_worksheet(workbook, "\xE5\x82\x99\xE8\xA8\xBB"); // 備註
+        workbook_close(workbook);
+        QtDialogs real;
+        Application().SetDialogs(&real);
+        bool saved = false;
+        SaveWithBoxOver(form, out, saved);
+        form.ImportSheet(path);
+        Application().SetDialogs(&dialogs);
+        if (!saved) {
+            std::fprintf(stderr, "cannot write %s, or the list did not show\n", out.c_str());
             return 1;
         }
         return 0;

@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QTest>
@@ -160,20 +164,27 @@ struct SeenBox {
     QStringList buttons;
 };
 
-// Runs show and, once its box is up, hands the box to act (which closes it).
-void WhenShown(const std::function<void()>& show, const std::function<void(QMessageBox&)>& act) {
+// Runs show and, once its modal dialog is up, hands the dialog to act
+// (which closes it).
+template <class TDialog>
+void WhenDialogShown(const std::function<void()>& show, const std::function<void(TDialog&)>& act) {
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
+        auto* dialog = qobject_cast<TDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
             return;
         }
         timer.stop();
-        act(*box);
+        act(*dialog);
     });
     timer.start();
     show();
+}
+
+// The same for a message box.
+void WhenShown(const std::function<void()>& show, const std::function<void(QMessageBox&)>& act) {
+    WhenDialogShown<QMessageBox>(show, act);
 }
 
 // Runs show and, once its box is up, notes the box and closes it: by the
@@ -283,6 +294,87 @@ TEST_F(ToolkitTest, TheQuestionsKeysPressTheFocusedOrTheSafeButton) {
                   });
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(captions, (QStringList{"A", "B", "C"})) << "the buttons stand in the order given";
+    }
+}
+
+// The choice of an item from a list: Enter and OK take the selected item, so
+// does a double-click on one; Esc and Cancel choose nothing.
+TEST_F(ToolkitTest, TheListChoiceTakesTheSelectedItemByEnterOkOrDoubleClick) {
+    QtDialogs qt;
+    IDialogs& boxes = qt;
+    enum class Act { Enter, DownEnter, DoubleClickSecond, ClickSecondOk, DownEsc, Cancel, TitleBarClose };
+    struct Case {
+        const char* name;
+        Act act;
+        std::optional<int> answer;
+    };
+    const Case cases[] = {
+        {"Enter at once", Act::Enter, 0},
+        {"Down, then Enter", Act::DownEnter, 1},
+        {"a double-click on the second", Act::DoubleClickSecond, 1},
+        {"a click on the second, then OK", Act::ClickSecondOk, 1},
+        {"Down, then Esc", Act::DownEsc, std::nullopt},
+        {"Cancel", Act::Cancel, std::nullopt},
+        {"the title bar's close", Act::TitleBarClose, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList items;
+        QString caption;
+        QString text;
+        bool leftOpen = false;
+        std::optional<int> answer;
+        const auto choose = [&] {
+            answer = boxes.ChooseItem(u8"要匯入哪一個？"_b5, u8"匯入試算表"_b5, {u8"說明"_b5, "Tran11", "Sheet3"}, 0);
+        };
+        WhenDialogShown<QDialog>(choose, [&](QDialog& shown) {
+            QDialog* dialog = &shown;
+            caption = dialog->windowTitle();
+            auto* list = dialog->findChild<QListWidget*>();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(list && buttons);
+            text = dialog->findChild<QLabel*>()->text();
+            for (int i = 0; i < list->count(); ++i) {
+                items << list->item(i)->text();
+            }
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+            const QPoint second = list->visualItemRect(list->item(1)).center();
+            switch (c.act) {
+            case Act::Enter:
+                QTest::keyClick(focus, Qt::Key_Return);
+                break;
+            case Act::DownEnter:
+                QTest::keyClick(focus, Qt::Key_Down);
+                QTest::keyClick(focus, Qt::Key_Enter);
+                break;
+            case Act::DoubleClickSecond:
+                DoubleClick(list->viewport(), second.x(), second.y());
+                break;
+            case Act::ClickSecondOk:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+                buttons->button(QDialogButtonBox::Ok)->click();
+                break;
+            case Act::DownEsc:
+                QTest::keyClick(focus, Qt::Key_Down);
+                QTest::keyClick(focus, Qt::Key_Escape);
+                break;
+            case Act::Cancel:
+                buttons->button(QDialogButtonBox::Cancel)->click();
+                break;
+            case Act::TitleBarClose:
+                dialog->close();
+                break;
+            }
+            if (dialog->isVisible()) {
+                leftOpen = true;
+                dialog->reject();
+            }
+        });
+        EXPECT_FALSE(leftOpen) << "the act closes the dialog";
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(items, (QStringList{QString::fromUtf8("說明"), "Tran11", "Sheet3"}));
+        EXPECT_EQ(caption, QString::fromUtf8("匯入試算表"));
+        EXPECT_EQ(text, QString::fromUtf8("要匯入哪一個？"));
     }
 }
 
