@@ -510,6 +510,42 @@ TEST_F(MediaToolTest, EveryCellComesOutAsTheGridShowsIt) {
     EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
 }
 
+// A byte that calls for quotes or conversion is found wherever it stands in
+// a cell and whatever the cell's length: each piece at each place of the
+// dealer code (trimmed, so 1 to 4 bytes) and of the customer code (10 bytes).
+TEST_F(MediaToolTest, EveryPlaceInACellIsLookedAtOnTheWayToCsv) {
+    const std::string pieces[] = {",", "\"", "A", Utf8ToCp950("王")};
+    std::string media, csv;
+    auto add = [&](const std::string& dealer, const std::string& customer) {
+        const std::string line = test::Tran01Line({dealer, "1100923", "0A0001", customer, "0012345"});
+        media += line + "\r\n";
+        TParsedRow row;
+        ASSERT_TRUE(Tran01Layout().Parse(line, row));
+        std::vector<std::string> utf8;
+        for (const std::string_view cell : row.Cells()) {
+            utf8.push_back(Cp950ToUtf8(cell));
+        }
+        csv += CsvRecord(utf8);
+    };
+    for (const std::string& piece : pieces) {
+        for (std::size_t length = 1; length <= 4; ++length) {
+            for (std::size_t at = 0; at + piece.size() <= length; ++at) {
+                std::string dealer = std::string(4 - length, ' ') + std::string(length, '9');
+                dealer.replace(4 - length + at, piece.size(), piece);
+                add(dealer, "A123456789");
+            }
+        }
+        for (std::size_t at = 0; at + piece.size() <= 10; ++at) {
+            std::string customer = "B234567890";
+            customer.replace(at, piece.size(), piece);
+            add("9800", customer);
+        }
+    }
+    ASSERT_EQ(Run({"convert", Write("tran01", media), Path("t.csv")}), 0) << err;
+    const std::string written = Read(Path("t.csv"));
+    EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
+}
+
 // A Tran06 file's coded fields, long Chinese labels among them, come out in
 // the CSV as the grid shows them, whatever their codes and in any mix.
 TEST_F(MediaToolTest, EveryCodedTran06CellComesOutAsTheGridShowsIt) {
