@@ -434,6 +434,10 @@ bool IsValidCp950(std::string_view cp950, std::size_t* badOffset) {
     return false;
 }
 
+bool Cp950AsciiIsItself() {
+    return Cp950Table::Get().AsciiIsItself();
+}
+
 std::size_t Cp950CharLength(std::string_view text, std::size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     return (lead >= 0x81 && lead <= 0xFE && pos + 1 < text.size()) ? 2 : 1;
