@@ -629,6 +629,9 @@ class TStoredRecords final : public TMediaReader {
 public:
     using TMediaReader::TMediaReader;
     void Record(std::size_t line, std::span<const std::string_view> cells) override {
+        if (firstCell_.empty()) {
+            Reserve(cells.size());
+        }
         for (const std::string_view cell : cells) {
             bytes_.append(cell);
             ends_.push_back(bytes_.size());
@@ -653,6 +656,21 @@ public:
     }
 
 private:
+    // Room for as many records as the file's size allows, made at once, so
+    // that a million records are not copied again and again as they grow.
+    void Reserve(std::size_t cellsPerRecord) {
+        std::error_code error;
+        const auto size = static_cast<std::size_t>(std::filesystem::file_size(Utf8ToPath(File()), error));
+        if (error) {
+            return;
+        }
+        const std::size_t records = size / (LayoutOf(Type())->LineLength() + 1);
+        bytes_.reserve(size + size / 2); // labels are longer than their codes
+        ends_.reserve(records * cellsPerRecord);
+        firstCell_.reserve(records);
+        lines.reserve(records);
+    }
+
     // Every record's cells back to back, where each cell ends, and where
     // each record's cells start: a million records take a few allocations.
     std::string bytes_;
