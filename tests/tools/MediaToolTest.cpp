@@ -270,6 +270,41 @@ TEST_F(MediaToolTest, CheckOfManyRecordsGivesWhatOneSweepGives) {
     EXPECT_GT(std::count(err.begin(), err.end(), '\n'), 800) << "messages in every part";
 }
 
+// A file read in parts on several threads gives what one reading of the
+// whole gives: the same messages with the same lines, in line order, and the
+// same status, whatever the line ends, with lines skipped, warned of and
+// repeated across the parts, and a line that ends the reading in a late part.
+TEST_F(MediaToolTest, CheckReadInPartsGivesWhatOneReadingGives) {
+    std::string warned = Line("000002");
+    warned.replace(0, 4, " 98 "); // written back as "  98"
+    std::string ending = Line();
+    ending.replace(59, 14, std::string(14, ' ')); // not a number
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string media;
+    for (int i = 0; i < 3000; ++i) {
+        char seq[8];
+        std::snprintf(seq, sizeof seq, "0%05d", i % 97 == 0 ? i % 1500 : i);
+        media += i % 211 == 5 ? std::string("short") : i % 89 == 7 ? warned : Line(seq, i % 13 ? "1100923" : "1100230");
+        media += ends[i % 7 == 0 ? (i / 7) % 3 : 0];
+    }
+    const std::size_t late = media.find('\n', media.size() * 4 / 5) + 1;
+    const std::string whole = Write("tran01", media);
+    // The reading ends there: the reading's messages before it, no checks.
+    const std::string ended = Write("TRAN01", media.substr(0, late) + ending + "\r\n" + media.substr(late));
+    for (const auto& [file, messages] : {std::pair{whole, 300}, std::pair{ended, 30}}) {
+        SetCheckReadParts(1);
+        const int status = Run({"check", file});
+        const std::string once = err;
+        EXPECT_GT(std::count(once.begin(), once.end(), '\n'), messages) << file;
+        for (const std::size_t parts : {2, 3, 7}) {
+            SetCheckReadParts(parts);
+            EXPECT_EQ(Run({"check", file}), status) << parts << " parts of " << file;
+            EXPECT_TRUE(err == once) << parts << " parts of " << file; // (no diff of 300 lines printed)
+        }
+    }
+    SetCheckReadParts(0);
+}
+
 // The fields an export would not write back as the file holds them are
 // warnings, in line order with the reading's own messages; they leave the exit
 // status to the checks.
