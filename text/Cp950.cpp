@@ -381,8 +381,14 @@ TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out) {
     if (!Cp950Table::Get().AsciiIsItself()) {
         return TUtf16ToCp950::Unusual;
     }
-    // A character of the basic plane takes at most two bytes for its unit.
-    out.resize(utf16.size() * 2);
+    // A character of the basic plane takes at most two bytes for its unit,
+    // and ASCII one: room for exactly that, counted first (a pasted text is
+    // mostly ASCII, and room twice its size would be cleared for nothing).
+    std::size_t wide = 0;
+    for (const char16_t u : utf16) {
+        wide += u >= 0x80 ? 1 : 0;
+    }
+    out.resize(utf16.size() + wide);
     char* o = out.data();
     const std::size_t n = utf16.size();
     for (std::size_t i = 0; i < n; ++i) {
