@@ -28,6 +28,21 @@ std::string Line(const std::string& seq = "0A0001", const std::string& date = "1
     return test::Tran01Line({"9800", date, seq, customer, high});
 }
 
+// The CSV row the conversion writes for a media line: its cells as the grid
+// shows them, in UTF-8.
+std::string CsvRowOf(const TRecordLayout& layout, const std::string& line) {
+    TParsedRow row;
+    if (!layout.Parse(line, row)) {
+        ADD_FAILURE() << "the line does not parse: " << line;
+        return {};
+    }
+    std::vector<std::string> utf8;
+    for (const std::string_view cell : row.Cells()) {
+        utf8.push_back(Cp950ToUtf8(cell));
+    }
+    return CsvRecord(utf8);
+}
+
 class MediaToolTest : public testing::Test {
 protected:
     std::string Path(const std::string& name) { return folder.Path(name).string(); }
@@ -554,13 +569,7 @@ TEST_F(MediaToolTest, EveryPlaceInACellIsLookedAtOnTheWayToCsv) {
     auto add = [&](const std::string& dealer, const std::string& customer) {
         const std::string line = test::Tran01Line({dealer, "1100923", "0A0001", customer, "0012345"});
         media += line + "\r\n";
-        TParsedRow row;
-        ASSERT_TRUE(Tran01Layout().Parse(line, row));
-        std::vector<std::string> utf8;
-        for (const std::string_view cell : row.Cells()) {
-            utf8.push_back(Cp950ToUtf8(cell));
-        }
-        csv += CsvRecord(utf8);
+        csv += CsvRowOf(Tran01Layout(), line);
     };
     for (const std::string& piece : pieces) {
         for (std::size_t length = 1; length <= 4; ++length) {
@@ -593,13 +602,7 @@ TEST_F(MediaToolTest, EveryCodedTran06CellComesOutAsTheGridShowsIt) {
         parts.brokerAccount = i % 5 ? "  12345" : "       ";
         const std::string line = test::Tran06Line(parts);
         media += line + "\r\n";
-        TParsedRow row;
-        ASSERT_TRUE(Tran06Layout().Parse(line, row));
-        std::vector<std::string> utf8;
-        for (const std::string_view cell : row.Cells()) {
-            utf8.push_back(Cp950ToUtf8(cell));
-        }
-        csv += CsvRecord(utf8);
+        csv += CsvRowOf(Tran06Layout(), line);
     }
     ASSERT_EQ(Run({"convert", Write("tran06", media), Path("t.csv")}), 0) << err;
     const std::string written = Read(Path("t.csv"));
