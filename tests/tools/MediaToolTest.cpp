@@ -303,17 +303,17 @@ TEST_F(MediaToolTest, CheckReadInPartsGivesWhatOneReadingGives) {
         media += ends[i % 7 == 0 ? (i / 7) % 3 : 0];
     }
     const std::size_t late = media.find('\n', media.size() * 4 / 5) + 1;
-    const std::string whole = Write("tran01", media);
+    const std::string whole = Write("whole.dat", media);
     // The reading ends there: the reading's messages before it, no checks.
-    const std::string ended = Write("TRAN01", media.substr(0, late) + ending + "\r\n" + media.substr(late));
+    const std::string ended = Write("ended.dat", media.substr(0, late) + ending + "\r\n" + media.substr(late));
     for (const auto& [file, messages] : {std::pair{whole, 300}, std::pair{ended, 30}}) {
         SetCheckReadParts(1);
-        const int status = Run({"check", file});
+        const int status = Run({"--type", "tran01", "check", file});
         const std::string once = err;
         EXPECT_GT(std::count(once.begin(), once.end(), '\n'), messages) << file;
         for (const std::size_t parts : {2, 3, 7}) {
             SetCheckReadParts(parts);
-            EXPECT_EQ(Run({"check", file}), status) << parts << " parts of " << file;
+            EXPECT_EQ(Run({"--type", "tran01", "check", file}), status) << parts << " parts of " << file;
             EXPECT_TRUE(err == once) << parts << " parts of " << file; // (no diff of 300 lines printed)
         }
     }
