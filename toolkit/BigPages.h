@@ -13,11 +13,6 @@ void* MapBigPages(std::size_t bytes);
 void UnmapBigPages(void* p, std::size_t bytes);
 constexpr std::size_t kBigPage = 2u << 20;
 
-// Asks for big pages under memory that is already allocated (the whole big
-// pages inside [begin, begin + size)), where the system can: a large buffer
-// that another allocator made then faults in 2 MB at a time.
-void AdviseBigPages(unsigned char* begin, std::size_t size);
-
 // Faults the pages in without writing them, so that a helper thread can
 // ready memory another thread writes; false when the system cannot (then the
 // pages fault in on use).

@@ -29,14 +29,6 @@ void UnmapBigPages(void* p, std::size_t bytes) {
     ::munmap(p, (bytes + kBigPage - 1) / kBigPage * kBigPage);
 }
 
-void AdviseBigPages(unsigned char* begin, std::size_t size) {
-    const auto start = (reinterpret_cast<std::uintptr_t>(begin) + kBigPage - 1) & ~(kBigPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(begin) + size) & ~(kBigPage - 1);
-    if (end > start) {
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
-}
-
 bool PopulatePages(unsigned char* begin, std::size_t size) {
 #ifdef MADV_POPULATE_WRITE
     return ::madvise(begin, size, MADV_POPULATE_WRITE) == 0; // fails on an older kernel

@@ -20,9 +20,6 @@ void UnmapBigPages(void* p, std::size_t) {
     ::VirtualFree(p, 0, MEM_RELEASE);
 }
 
-// Large pages cannot be asked for under memory already allocated.
-void AdviseBigPages(unsigned char*, std::size_t) {}
-
 bool PopulatePages(unsigned char*, std::size_t) {
     return false;
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <algorithm>
 
-#include "toolkit/BigPages.h"
-
 namespace norvalt {
 
 struct TClipboardText::State {
@@ -28,11 +26,6 @@ void TClipboardText::Grow(std::size_t units) {
     const qsizetype made = at_ ? static_cast<qsizetype>(at_ - reinterpret_cast<char16_t*>(text.data())) : 0;
     const qsizetype room = std::max(made + static_cast<qsizetype>(units), text.size() + text.size() / 2);
     text.resize(room);
-    if (static_cast<std::size_t>(room) * sizeof(char16_t) >= 4 * detail::kBigPage) {
-        // A large copy's text faults in by big pages where the system has them.
-        detail::AdviseBigPages(reinterpret_cast<unsigned char*>(text.data()),
-                               static_cast<std::size_t>(room) * sizeof(char16_t));
-    }
     at_ = reinterpret_cast<char16_t*>(text.data()) + made;
     end_ = reinterpret_cast<char16_t*>(text.data()) + text.size();
 }
