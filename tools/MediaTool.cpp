@@ -419,7 +419,14 @@ public:
             }
             // Copied as it stands, and kept when it is ASCII (its own UTF-8)
             // with nothing to quote: most cells are.
-            if (CopyPlain(cell, csv_.data() + at_)) {
+            char* const start = csv_.data() + at_;
+            char* o = start;
+            unsigned char special = 0;
+            for (const char ch : cell) {
+                *o++ = ch;
+                special |= kSpecial[static_cast<unsigned char>(ch)];
+            }
+            if (special == 0) {
                 at_ += cell.size();
                 continue;
             }
@@ -442,54 +449,18 @@ public:
     std::string CellErrors() const { return cellErrors_.str(); }
 
 private:
-    // Copies the cell to o and tells whether it is plain: no byte of Chinese
-    // text and none that calls for quotes. A word at a time (the last word
-    // overlapping the one before it), each read whole: a word is plain when
-    // no byte has its high bit set and none equals one of the four.
-    static bool CopyPlain(std::string_view cell, char* o) {
-        const char* in = cell.data();
-        const std::size_t n = cell.size();
-        std::uint64_t bad = 0;
-        if (n >= 8) {
-            std::uint64_t word = 0;
-            for (std::size_t i = 0; i + 8 <= n; i += 8) {
-                std::memcpy(&word, in + i, 8);
-                std::memcpy(o + i, &word, 8);
-                bad |= NotPlain(word);
-            }
-            if (n % 8 != 0) {
-                std::memcpy(&word, in + n - 8, 8);
-                std::memcpy(o + n - 8, &word, 8);
-                bad |= NotPlain(word);
-            }
-        } else if (n >= 4) {
-            std::uint32_t first = 0, last = 0;
-            std::memcpy(&first, in, 4);
-            std::memcpy(&last, in + n - 4, 4);
-            std::memcpy(o, &first, 4);
-            std::memcpy(o + n - 4, &last, 4);
-            bad = NotPlain(first) | NotPlain(last);
-        } else {
-            std::uint64_t word = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                o[i] = in[i];
-                word |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
-            }
-            bad = NotPlain(word);
+    // The bytes that keep a cell from being copied as it stands: those of
+    // Chinese text and those that call for quotes.
+    static constexpr std::array<unsigned char, 256> kSpecial = [] {
+        std::array<unsigned char, 256> special{};
+        for (int b = 0x80; b < 256; ++b) {
+            special[static_cast<std::size_t>(b)] = 1;
         }
-        return bad == 0;
-    }
-    // Non-zero when a byte of the word has its high bit set or is one of
-    // ',', '"', CR and LF (zero bytes are none of them).
-    static std::uint64_t NotPlain(std::uint64_t word) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-        // The high bit of each byte of x (all below 0x80) that is zero; exact
-        // as to whether there is one.
-        auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-        const std::uint64_t low = word & ~kHighs;
-        return (word & kHighs) | zeroBytes(low ^ (kOnes * ',')) | zeroBytes(low ^ (kOnes * '"')) |
-               zeroBytes(low ^ (kOnes * '\r')) | zeroBytes(low ^ (kOnes * '\n'));
-    }
+        for (const char c : {',', '"', '\r', '\n'}) {
+            special[static_cast<unsigned char>(c)] = 1;
+        }
+        return special;
+    }();
 
     // A cell to convert, and perhaps to quote. These are mostly the labels of
     // coded fields, a few per column, whose CSV texts are kept.
@@ -558,34 +529,17 @@ private:
         csv_.clear();
         at_ = 0;
     }
-    // A known cell's key and size tell it from the others before its bytes
-    // are compared; a cell of up to eight bytes is told by them alone. A cell
+    // A known cell's first eight bytes (zeros after a shorter one) and its
+    // size tell it from the others before its bytes are compared; a cell
     // that comes here is never empty, so a slot never used matches nothing.
     struct TKnownCell {
         std::uint64_t key = 0;
         std::string cp950, csv;
     };
-    // The first eight bytes, or for a shorter cell its first and last four
-    // (overlapping) or its first, middle and last byte: every byte of a
-    // cell of up to eight is in it, read in whole words rather than byte by
-    // byte into one.
     static std::uint64_t KeyOf(std::string_view cell) {
-        const char* p = cell.data();
-        const std::size_t n = cell.size();
-        if (n >= 8) {
-            std::uint64_t key = 0;
-            std::memcpy(&key, p, 8);
-            return key;
-        }
-        if (n >= 4) {
-            std::uint32_t first = 0, last = 0;
-            std::memcpy(&first, p, 4);
-            std::memcpy(&last, p + n - 4, 4);
-            return static_cast<std::uint64_t>(last) << 32 | first;
-        }
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
-               static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-               static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+        std::uint64_t key = 0;
+        std::memcpy(&key, cell.data(), std::min<std::size_t>(cell.size(), 8));
+        return key;
     }
     static constexpr std::size_t kKnownPerColumn = 16;
     std::array<std::array<TKnownCell, kKnownPerColumn>, 32> known_; // by column
