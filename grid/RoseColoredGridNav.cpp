@@ -10,6 +10,7 @@
 #include "grid/GridInplaceEdit.h"
 #include "grid/RoseColoredGrid.h"
 #include "toolkit/Application.h"
+#include "toolkit/ClipboardText.h"
 #include "toolkit/WinControl.h"
 
 namespace norvalt {
@@ -581,8 +582,21 @@ std::string TRoseColoredGrid::CopyToStream(char separator, TGridRect range) cons
     return stream;
 }
 
-void TRoseColoredGrid::CopyToStream(std::string& stream, char separator, TGridRect range) const {
-    range = NormalisedRange(range);
+namespace {
+
+// A byte string as the place a copy's text is made.
+struct TByteText {
+    std::string& bytes;
+    void Reserve(std::size_t more) { bytes.reserve(bytes.size() + more); }
+    void Append(std::string_view text) { bytes += text; }
+    void Append(char c) { bytes += c; }
+};
+
+// A range's texts (already normalised) into `text` (a TByteText or the
+// clipboard's text): every cell followed by the separator, each row ended by
+// CR LF. The one loop of both copies.
+template <typename TText>
+void CopyRange(const TStringGrid& grid, TText& text, char separator, TGridRect range) {
     if (range.Bottom < range.Top || range.Right < range.Left) {
         return;
     }
@@ -590,18 +604,26 @@ void TRoseColoredGrid::CopyToStream(std::string& stream, char separator, TGridRe
     // separators, so that a whole grid is not copied again as the text grows.
     const auto rows = static_cast<std::size_t>(range.Bottom - range.Top + 1);
     const auto cols = static_cast<std::size_t>(range.Right - range.Left + 1);
-    const std::size_t storeRows = static_cast<std::size_t>(std::max(RowCount(), 1));
-    stream.reserve(stream.size() + Store().BlockBytes() / storeRows * rows + rows * (cols + 2));
-    std::vector<std::string_view> cells(static_cast<std::size_t>(std::max(ColCount(), 0)));
+    const std::size_t storeRows = static_cast<std::size_t>(std::max(grid.RowCount(), 1));
+    text.Reserve(grid.Store().BlockBytes() / storeRows * rows + rows * (cols + 2));
+    std::vector<std::string_view> cells(static_cast<std::size_t>(std::max(grid.ColCount(), 0)));
     for (int row = range.Top; row <= range.Bottom; ++row) {
         std::fill(cells.begin(), cells.end(), std::string_view());
-        RowCellViews(row, cells);
+        grid.RowCellViews(row, cells);
         for (int col = range.Left; col <= range.Right; ++col) {
-            stream += cells[static_cast<std::size_t>(col)];
-            stream += separator;
+            text.Append(cells[static_cast<std::size_t>(col)]);
+            text.Append(separator);
         }
-        stream += "\r\n";
+        text.Append('\r');
+        text.Append('\n');
     }
+}
+
+} // namespace
+
+void TRoseColoredGrid::CopyToStream(std::string& stream, char separator, TGridRect range) const {
+    TByteText text{stream};
+    CopyRange(*this, text, separator, NormalisedRange(range));
 }
 
 void TRoseColoredGrid::PasteFromStream(std::string_view stream, char separator, TGridRect range) {
@@ -696,7 +718,17 @@ void TRoseColoredGrid::PasteFromStream(std::string_view stream, char separator, 
 }
 
 void TRoseColoredGrid::CopyToClipboard(char separator, TGridRect range) {
-    Application().SetClipboardText(CopyToStream(separator, range));
+    // Converted cell by cell straight into the clipboard's text, which is
+    // the whole text's conversion as long as no cell's last byte can pair
+    // with the separator (a second byte is 0x40 or above); for another
+    // separator the text is made whole first.
+    if (static_cast<unsigned char>(separator) >= 0x40) {
+        Application().SetClipboardText(CopyToStream(separator, range));
+        return;
+    }
+    TClipboardText text;
+    CopyRange(*this, text, separator, NormalisedRange(range));
+    Application().SetClipboardText(std::move(text));
 }
 
 void TRoseColoredGrid::PasteFromClipboard(char separator, TGridRect range) {

@@ -165,29 +165,36 @@ std::optional<std::string> ConvertToCp950(std::string_view utf8) {
 // kKnown | size << 16 | first byte << 8 | last byte.
 constexpr std::uint32_t kKnown = 1u << 24, kRefused = 0xFFFFFFFFu;
 
-std::uint32_t Cp950Of(std::uint32_t cp) {
+std::vector<std::uint32_t>& Cp950Cache() {
     thread_local std::vector<std::uint32_t> cache(0x10000, 0);
+    return cache;
+}
+
+// What CP950 makes of the character, asked of the converter the first time;
+// `cache` is this thread's Cp950Cache(), fetched once for a whole text.
+std::uint32_t Cp950Of(std::uint32_t cp, std::vector<std::uint32_t>& cache) {
     std::uint32_t& known = cache[cp];
-    if (known == 0) {
-        char utf8[3];
-        std::size_t length = 0;
-        if (cp < 0x800) {
-            utf8[0] = static_cast<char>(0xC0 | cp >> 6);
-            utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
-            length = 2;
-        } else {
-            utf8[0] = static_cast<char>(0xE0 | cp >> 12);
-            utf8[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-            utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
-            length = 3;
-        }
-        const std::optional<std::string> one = ConvertToCp950(std::string_view(utf8, length));
-        known = one && (one->size() == 1 || one->size() == 2)
-                    ? kKnown | static_cast<std::uint32_t>(one->size()) << 16 |
-                          static_cast<std::uint32_t>(static_cast<unsigned char>((*one)[0])) << 8 |
-                          static_cast<unsigned char>(one->back())
-                    : kRefused;
+    if (known != 0) {
+        return known;
     }
+    char utf8[3];
+    std::size_t length = 0;
+    if (cp < 0x800) {
+        utf8[0] = static_cast<char>(0xC0 | cp >> 6);
+        utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        length = 2;
+    } else {
+        utf8[0] = static_cast<char>(0xE0 | cp >> 12);
+        utf8[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        length = 3;
+    }
+    const std::optional<std::string> one = ConvertToCp950(std::string_view(utf8, length));
+    known = one && (one->size() == 1 || one->size() == 2)
+                ? kKnown | static_cast<std::uint32_t>(one->size()) << 16 |
+                      static_cast<std::uint32_t>(static_cast<unsigned char>((*one)[0])) << 8 |
+                      static_cast<unsigned char>(one->back())
+                : kRefused;
     return known;
 }
 
@@ -204,6 +211,7 @@ char* PutCp950(std::uint32_t known, char* o) {
 // plane through Cp950Of). Anything unusual (a character beyond the basic
 // plane, a malformed sequence) leaves the text to the converter.
 std::optional<std::string> ConvertToCp950ByCharacter(std::string_view utf8) {
+    std::vector<std::uint32_t>& cache = Cp950Cache();
     std::string out;
     out.resize(utf8.size());
     char* o = out.data();
@@ -232,7 +240,7 @@ std::optional<std::string> ConvertToCp950ByCharacter(std::string_view utf8) {
         } else {
             return ConvertToCp950(utf8);
         }
-        const std::uint32_t known = Cp950Of(cp);
+        const std::uint32_t known = Cp950Of(cp, cache);
         if (known == kRefused) {
             return std::nullopt;
         }
@@ -381,6 +389,7 @@ TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out) {
     if (!Cp950Table::Get().AsciiIsItself()) {
         return TUtf16ToCp950::Unusual;
     }
+    std::vector<std::uint32_t>& cache = Cp950Cache();
     // A character of the basic plane takes at most two bytes for its unit.
     out.resize(utf16.size() * 2);
     char* o = out.data();
@@ -408,7 +417,7 @@ TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out) {
             out.clear();
             return TUtf16ToCp950::Unusual;
         }
-        const std::uint32_t known = Cp950Of(u);
+        const std::uint32_t known = Cp950Of(u, cache);
         if (known == kRefused) {
             out.clear();
             return TUtf16ToCp950::Refused;
@@ -432,6 +441,10 @@ bool IsValidCp950(std::string_view cp950, std::size_t* badOffset) {
         *badOffset = bad;
     }
     return false;
+}
+
+bool Cp950AsciiIsItself() {
+    return Cp950Table::Get().AsciiIsItself();
 }
 
 std::size_t Cp950CharLength(std::string_view text, std::size_t pos) {

@@ -45,6 +45,10 @@ enum class TUtf16ToCp950 {
 // converts the same text's UTF-8.
 TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out);
 
+// Whether every byte below 0x80 is the character of the same code, as in
+// ASCII (then such a byte is its own UTF-8 and its own UTF-16 unit).
+bool Cp950AsciiIsItself();
+
 // Length in bytes of the character starting at text[pos]: 2 for a lead byte
 // followed by a byte, else 1.
 std::size_t Cp950CharLength(std::string_view text, std::size_t pos);

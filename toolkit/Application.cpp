@@ -122,7 +122,14 @@ std::string TApplication::ClipboardText() const {
 }
 
 void TApplication::SetClipboardText(const std::string& text) {
-    QApplication::clipboard()->setText(ToQString(text));
+    TClipboardText converted;
+    converted.Reserve(text.size());
+    converted.Append(text);
+    SetClipboardText(std::move(converted));
+}
+
+void TApplication::SetClipboardText(TClipboardText text) {
+    QApplication::clipboard()->setText(text.Take());
 }
 
 void TApplication::Beep() {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/ClipboardText.h"
+
 class QApplication;
 class QTranslator;
 
@@ -52,6 +54,7 @@ public:
     // are left out).
     std::string ClipboardText() const;
     void SetClipboardText(const std::string& text);
+    void SetClipboardText(TClipboardText text);
 
     void Beep();
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "media/MediaFile.h"
 #include "media/Messages.h"
@@ -210,23 +211,30 @@ public:
         }
         type_ = *type;
         std::optional<TRoundTrip> roundTrip;
-        if (roundTripWarnings_) {
-            roundTrip.emplace(*LayoutOf(type_), 0);
-            roundTrip->OnDifference = [this](const TRecordDifference& d) { RoundTripWarning(d); };
-        }
+        StartRoundTrip(roundTrip);
         std::optional<TFileFailure> readFailure;
         const TLoadSummary summary =
             LoadRecordFile(type_, Utf8ToPath(file_), *this, readFailure, roundTrip ? &*roundTrip : nullptr);
         if (readFailure) {
-            ctx_.err << file_ << ": " << FileErrorText(readFailure->error) << " (" << readFailure->detail
-                     << ")\n";
+            ReportFileFailure(ctx_, file_, *readFailure);
             return kFailed;
         }
-        if (summary.failure) {
-            Say(summary.failure->lineNumber, Utf8(summary.failure->message));
-            return kFailed;
-        }
-        return (summary.skipped + summary.refused) > 0 ? kSkipped : kOk;
+        return Ended(summary);
+    }
+    // Reads a part of the file's bytes (of the type given), whole lines, as
+    // Read reads the whole, numbering its lines from 1: for a file read in
+    // parts, each by a reader of its own. `lines` receives the lines read
+    // (up to the one that ended the reading).
+    int ReadPart(TRecordType type, std::string_view bytes, std::size_t& lines) {
+        type_ = type;
+        std::optional<TRoundTrip> roundTrip;
+        StartRoundTrip(roundTrip);
+        const TLoadSummary summary = LoadRecords(type_, bytes, *this, roundTrip ? &*roundTrip : nullptr);
+        lines = summary.taken + summary.skipped + summary.refused + (summary.failure ? 1 : 0);
+        return Ended(summary);
+    }
+    static void ReportFileFailure(const Context& ctx, const std::string& file, const TFileFailure& failure) {
+        ctx.err << file << ": " << FileErrorText(failure.error) << " (" << failure.detail << ")\n";
     }
     TRecordType Type() const { return type_; }
     const std::string& File() const { return file_; }
@@ -241,6 +249,20 @@ protected:
     const Context& ctx_;
 
 private:
+    void StartRoundTrip(std::optional<TRoundTrip>& roundTrip) {
+        if (roundTripWarnings_) {
+            roundTrip.emplace(*LayoutOf(type_), 0);
+            roundTrip->OnDifference = [this](const TRecordDifference& d) { RoundTripWarning(d); };
+        }
+    }
+    // The status a reading ended with; a line that ended it is reported.
+    int Ended(const TLoadSummary& summary) {
+        if (summary.failure) {
+            Say(summary.failure->lineNumber, Utf8(summary.failure->message));
+            return kFailed;
+        }
+        return (summary.skipped + summary.refused) > 0 ? kSkipped : kOk;
+    }
     void RoundTripWarning(const TRecordDifference& record) {
         if (quiet_) {
             return;
@@ -583,6 +605,9 @@ class TStoredRecords final : public TMediaReader {
 public:
     using TMediaReader::TMediaReader;
     void Record(std::size_t line, std::span<const std::string_view> cells) override {
+        if (firstCell_.empty()) {
+            Reserve(cells.size());
+        }
         for (const std::string_view cell : cells) {
             bytes_.append(cell);
             ends_.push_back(bytes_.size());
@@ -590,6 +615,8 @@ public:
         firstCell_.push_back(ends_.size() - cells.size());
         lines.push_back(line);
     }
+    // The bytes that will be read (a part's), when not the file's size.
+    void SetBytesToRead(std::size_t bytes) { bytesToRead_ = bytes; }
     // The records kept, and the line each came from.
     std::size_t Records() const { return lines.size(); }
     std::vector<std::size_t> lines;
@@ -607,11 +634,28 @@ public:
     }
 
 private:
+    // Room for as many records as the file's size allows, made at once, so
+    // that a million records are not copied again and again as they grow.
+    void Reserve(std::size_t cellsPerRecord) {
+        std::error_code error;
+        const std::size_t size =
+            bytesToRead_ ? bytesToRead_ : static_cast<std::size_t>(std::filesystem::file_size(Utf8ToPath(File()), error));
+        if (error) {
+            return;
+        }
+        const std::size_t records = size / (LayoutOf(Type())->LineLength() + 1);
+        bytes_.reserve(size + size / 2); // labels are longer than their codes
+        ends_.reserve(records * cellsPerRecord);
+        firstCell_.reserve(records);
+        lines.reserve(records);
+    }
+
     // Every record's cells back to back, where each cell ends, and where
     // each record's cells start: a million records take a few allocations.
     std::string bytes_;
     std::vector<std::size_t> ends_;
     std::vector<std::size_t> firstCell_;
+    std::size_t bytesToRead_ = 0;
 };
 
 bool EndsWith(const std::string& name, std::string_view suffix) {
@@ -859,10 +903,51 @@ int MediaToXlsx(const Context& ctx, const std::string& in, const std::string& ou
     return status;
 }
 
+// A file's records read in parts, as one: the records of the parts one
+// after another, each with its line in the whole file.
+class TStoredParts {
+public:
+    void Add(std::unique_ptr<TStoredRecords> part, std::size_t linesBefore) {
+        const std::size_t first = Records();
+        parts_.push_back({std::move(part), first, linesBefore});
+    }
+    std::size_t Records() const {
+        return parts_.empty() ? 0 : parts_.back().firstRecord + parts_.back().records->Records();
+    }
+    std::size_t CellCount(std::size_t record) const {
+        const TPart& part = PartOf(record);
+        return part.records->CellCount(record - part.firstRecord);
+    }
+    std::string_view Cell(std::size_t record, std::size_t column) const {
+        if (record >= Records()) {
+            return {};
+        }
+        const TPart& part = PartOf(record);
+        return part.records->Cell(record - part.firstRecord, column);
+    }
+    std::size_t Line(std::size_t record) const {
+        const TPart& part = PartOf(record);
+        return part.linesBefore + part.records->lines[record - part.firstRecord];
+    }
+
+private:
+    struct TPart {
+        std::unique_ptr<TStoredRecords> records;
+        std::size_t firstRecord; // in the whole
+        std::size_t linesBefore; // the file's lines before the part's
+    };
+    const TPart& PartOf(std::size_t record) const {
+        auto after = std::upper_bound(parts_.begin(), parts_.end(), record,
+                                      [](std::size_t r, const TPart& p) { return r < p.firstRecord; });
+        return *(after - 1);
+    }
+    std::vector<TPart> parts_;
+};
+
 // A file's records as grid rows from 1.
 class StoredRows final : public IRecordRows {
 public:
-    explicit StoredRows(const TStoredRecords& records) : records_(records) {}
+    explicit StoredRows(const TStoredParts& records) : records_(records) {}
     int RowCount() const override { return static_cast<int>(records_.Records()) + 1; }
     std::string_view Cell(int col, int row) const override {
         if (row < 1 || col < 0) {
@@ -872,8 +957,29 @@ public:
     }
 
 private:
-    const TStoredRecords& records_;
+    const TStoredParts& records_;
 };
+
+std::size_t checkReadParts = 0; // see SetCheckReadParts
+
+// A file's bytes cut into about `count` parts of whole lines, each ending
+// after an LF (which ends a line whatever the line ends are), in order.
+std::vector<std::string_view> LineParts(std::string_view bytes, std::size_t count) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < count && start < bytes.size(); ++k) {
+        const std::size_t lf = bytes.find('\n', std::max(start, bytes.size() * k / count));
+        if (lf == std::string_view::npos) {
+            break;
+        }
+        parts.push_back(bytes.substr(start, lf + 1 - start));
+        start = lf + 1;
+    }
+    if (start < bytes.size() || parts.empty()) {
+        parts.push_back(bytes.substr(start));
+    }
+    return parts;
+}
 
 int Check(const Context& ctx, const std::string& file) {
     // The reading's messages and the checks' are printed together in line
@@ -914,14 +1020,69 @@ int Check(const Context& ctx, const std::string& file) {
         }
         ctx.err.write(text.data(), static_cast<std::streamsize>(text.size()));
     };
-    TStoredRecords stored(ctx, file);
-    stored.SetRoundTripWarnings(true);
-    stored.OnLineMessage = [&](std::size_t line, std::string text) { said.emplace_back(line, std::move(text)); };
-    int status = stored.Read();
-    if (status == kFailed) {
-        print();
-        return status;
+    const auto type = TypeFor(ctx, file);
+    if (!type) {
+        return kFailed;
     }
+    TReadResult read = ReadWholeFile(Utf8ToPath(file));
+    if (read.failure) {
+        TMediaReader::ReportFileFailure(ctx, file, *read.failure);
+        return kFailed;
+    }
+    // The file is read in parts of whole lines on every core, each part by a
+    // reader of its own; the parts are then taken in order, up to one whose
+    // reading ended at a line, exactly as one reading of the whole would.
+    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::vector<std::string_view> pieces =
+        LineParts(read.bytes, checkReadParts > 0 ? checkReadParts : read.bytes.size() < (1u << 20) ? 1 : cores);
+    struct TPieceRead {
+        std::unique_ptr<TStoredRecords> records;
+        TSaid said;
+        std::size_t lines = 0;
+        int status = kOk;
+        std::exception_ptr error;
+    };
+    std::vector<TPieceRead> reads(pieces.size());
+    auto readPiece = [&](std::size_t k) {
+        TPieceRead& r = reads[k];
+        try {
+            r.records = std::make_unique<TStoredRecords>(ctx, file);
+            r.records->SetRoundTripWarnings(true);
+            r.records->SetBytesToRead(pieces[k].size());
+            r.records->OnLineMessage = [&r](std::size_t line, std::string text) {
+                r.said.emplace_back(line, std::move(text));
+            };
+            r.status = r.records->ReadPart(*type, pieces[k], r.lines);
+        } catch (...) {
+            r.error = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t k = 1; k < pieces.size(); ++k) {
+            helpers.emplace_back(readPiece, k);
+        }
+        readPiece(0);
+    }
+    TStoredParts stored;
+    int status = kOk;
+    std::size_t linesBefore = 0;
+    for (TPieceRead& r : reads) {
+        if (r.error) {
+            std::rethrow_exception(r.error);
+        }
+        for (auto& [line, text] : r.said) {
+            said.emplace_back(linesBefore + line, std::move(text));
+        }
+        if (r.status == kFailed) {
+            print();
+            return kFailed;
+        }
+        status = std::max(status, r.status);
+        stored.Add(std::move(r.records), linesBefore);
+        linesBefore += r.lines;
+    }
+    read = {};
     // The records are checked in parts on every core, as 全部檢查 checks
     // them; each part's messages are joined in row order afterwards.
     const StoredRows rows(stored);
@@ -929,7 +1090,7 @@ int Check(const Context& ctx, const std::string& file) {
     const int lastRecord = static_cast<int>(stored.Records());
     parts.resize(PartCount(lastRecord, kPartRows));
     std::atomic<bool> failed{false};
-    CheckInParts(stored.Type(), rows, lastRecord, kPartRows,
+    CheckInParts(*type, rows, lastRecord, kPartRows,
                  [&](std::size_t p, TRecordSweep& sweep, int first, int last, const std::function<bool(int)>& goOn) {
                      std::vector<std::string_view> views;
                      for (int row = first; row <= last && goOn(row); ++row) {
@@ -939,7 +1100,7 @@ int Check(const Context& ctx, const std::string& file) {
                              views.push_back(stored.Cell(r, c));
                          }
                          if (sweep.CheckNext(views, [&](std::string_view line) {
-                                 parts[p].emplace_back(stored.lines[r], Utf8(line));
+                                 parts[p].emplace_back(stored.Line(r), Utf8(line));
                              }) > 0) {
                              failed = true;
                          }
@@ -950,6 +1111,10 @@ int Check(const Context& ctx, const std::string& file) {
 }
 
 } // namespace
+
+void SetCheckReadParts(std::size_t parts) {
+    checkReadParts = parts;
+}
 
 std::string MediaToolUsage() {
     return MediaToolUsageText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@ namespace norvalt {
 // lines skipped or refused (or records failed), 2 a usage error, an unreadable
 // file, an unknown record type or a conversion that could not complete.
 int RunMediaTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// How many parts check reads a file in, each on a thread of its own: 0 (the
+// default) one per core for a file of a megabyte or more. For tests, which
+// compare the parts' reading with one reading of the whole.
+void SetCheckReadParts(std::size_t parts);
 
 // The --help text.
 std::string MediaToolUsage();

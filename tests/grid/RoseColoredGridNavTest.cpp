@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -11,10 +12,12 @@
 
 #include "UiDriver.h"
 #include "grid/RoseColoredGrid.h"
+#include "text/Cp950.h"
 #include "text/Literal.h"
 #include "toolkit/Application.h"
 #include "toolkit/Edit.h"
 #include "toolkit/Form.h"
+#include "toolkit/QtBridge.h"
 
 using namespace norvalt;
 using namespace norvalt::literals;
@@ -555,6 +558,53 @@ TEST_F(GridNavTest, CopyGivesSeparatedLinesAndPasteFillsTheRangeGrowingTheGrid) 
     EXPECT_EQ(grid.RowCount(), 30001);
     EXPECT_EQ(grid.Cells(1, 30000), "row29999");
     EXPECT_TRUE(grid.CopyToStream('\t', {1, 1, 2, -1}) == large); // (no diff of a megabyte printed)
+}
+
+// The clipboard holds the conversion of the copied text as a whole, however
+// the copy makes it (cell by cell, or the whole text at once for a separator
+// a second byte could be), and a paste of it gives back every cell the
+// system's code page reads: Chinese, the user-defined areas where it reads
+// them (Windows does), long texts beyond the room first made.
+TEST_F(GridNavTest, ClipboardHoldsTheCopiedTextConvertedAndPasteGivesItBack) {
+    std::string longText;
+    for (int i = 0; i < 3000; ++i) {
+        longText += i % 3 ? u8"許"_b5 : "x";
+    }
+    const struct {
+        const char* name;
+        std::string cell;
+    } cases[] = {
+        {"ascii", "A123 ,;"},
+        {"chinese", u8"王小明"_b5 + "\xB3\x5C"},
+        {"user-defined 0x8140 area", "\x81\x40\x8E\xFE\xA0\xFE"},
+        {"user-defined 0xFA40 area", "\xFA\x40\xFE\xFE"},
+        {"long, beyond the first room", longText},
+        {"lone first byte at the end", "A\xA4"},
+        {"bytes that do not decode", "\x80x\xFF"},
+    };
+    grid.SetColCount(2);
+    grid.SetRowCount(static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        grid.SetCells(0, static_cast<int>(i), "");
+        grid.SetCells(1, static_cast<int>(i), cases[i].cell);
+    }
+    const TGridRect ranges[] = {{0, 0, -1, -1}, {1, 4, 1, 4}, {1, 5, 1, 6}};
+    for (const char separator : {'\t', ';', 'A'}) {
+        for (const TGridRect& range : ranges) {
+            grid.CopyToClipboard(separator, range);
+            const QString held = QApplication::clipboard()->text();
+            EXPECT_TRUE(held == ToQString(grid.CopyToStream(separator, range)))
+                << "separator " << separator << ", rows " << range.Top << ".." << range.Bottom;
+        }
+    }
+    grid.CopyToClipboard('\t', {1, 0, 1, -1});
+    grid.SetColCount(3);
+    grid.PasteFromClipboard('\t', {2, 0, -1, -1});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (IsValidCp950(cases[i].cell)) {
+            EXPECT_TRUE(grid.Cells(2, static_cast<int>(i)) == cases[i].cell) << cases[i].name;
+        }
+    }
 }
 
 TEST_F(GridNavTest, CutCopyAndPasteRequestsFromTheKeyboard) {

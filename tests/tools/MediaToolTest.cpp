@@ -28,6 +28,21 @@ std::string Line(const std::string& seq = "0A0001", const std::string& date = "1
     return test::Tran01Line({"9800", date, seq, customer, high});
 }
 
+// The CSV row the conversion writes for a media line: its cells as the grid
+// shows them, in UTF-8.
+std::string CsvRowOf(const TRecordLayout& layout, const std::string& line) {
+    TParsedRow row;
+    if (!layout.Parse(line, row)) {
+        ADD_FAILURE() << "the line does not parse: " << line;
+        return {};
+    }
+    std::vector<std::string> utf8;
+    for (const std::string_view cell : row.Cells()) {
+        utf8.push_back(Cp950ToUtf8(cell));
+    }
+    return CsvRecord(utf8);
+}
+
 class MediaToolTest : public testing::Test {
 protected:
     std::string Path(const std::string& name) { return folder.Path(name).string(); }
@@ -270,6 +285,41 @@ TEST_F(MediaToolTest, CheckOfManyRecordsGivesWhatOneSweepGives) {
     EXPECT_GT(std::count(err.begin(), err.end(), '\n'), 800) << "messages in every part";
 }
 
+// A file read in parts on several threads gives what one reading of the
+// whole gives: the same messages with the same lines, in line order, and the
+// same status, whatever the line ends, with lines skipped, warned of and
+// repeated across the parts, and a line that ends the reading in a late part.
+TEST_F(MediaToolTest, CheckReadInPartsGivesWhatOneReadingGives) {
+    std::string warned = Line("000002");
+    warned.replace(0, 4, " 98 "); // written back as "  98"
+    std::string ending = Line();
+    ending.replace(59, 14, std::string(14, ' ')); // not a number
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string media;
+    for (int i = 0; i < 3000; ++i) {
+        char seq[8];
+        std::snprintf(seq, sizeof seq, "0%05d", i % 97 == 0 ? i % 1500 : i);
+        media += i % 211 == 5 ? std::string("short") : i % 89 == 7 ? warned : Line(seq, i % 13 ? "1100923" : "1100230");
+        media += ends[i % 7 == 0 ? (i / 7) % 3 : 0];
+    }
+    const std::size_t late = media.find('\n', media.size() * 4 / 5) + 1;
+    const std::string whole = Write("whole.dat", media);
+    // The reading ends there: the reading's messages before it, no checks.
+    const std::string ended = Write("ended.dat", media.substr(0, late) + ending + "\r\n" + media.substr(late));
+    for (const auto& [file, messages] : {std::pair{whole, 300}, std::pair{ended, 30}}) {
+        SetCheckReadParts(1);
+        const int status = Run({"--type", "tran01", "check", file});
+        const std::string once = err;
+        EXPECT_GT(std::count(once.begin(), once.end(), '\n'), messages) << file;
+        for (const std::size_t parts : {2, 3, 7}) {
+            SetCheckReadParts(parts);
+            EXPECT_EQ(Run({"--type", "tran01", "check", file}), status) << parts << " parts of " << file;
+            EXPECT_TRUE(err == once) << parts << " parts of " << file; // (no diff of 300 lines printed)
+        }
+    }
+    SetCheckReadParts(0);
+}
+
 // The fields an export would not write back as the file holds them are
 // warnings, in line order with the reading's own messages; they leave the exit
 // status to the checks.
@@ -510,6 +560,36 @@ TEST_F(MediaToolTest, EveryCellComesOutAsTheGridShowsIt) {
     EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
 }
 
+// A byte that calls for quotes or conversion is found wherever it stands in
+// a cell and whatever the cell's length: each piece at each place of the
+// dealer code (trimmed, so 1 to 4 bytes) and of the customer code (10 bytes).
+TEST_F(MediaToolTest, EveryPlaceInACellIsLookedAtOnTheWayToCsv) {
+    const std::string pieces[] = {",", "\"", "A", Utf8ToCp950("王")};
+    std::string media, csv;
+    auto add = [&](const std::string& dealer, const std::string& customer) {
+        const std::string line = test::Tran01Line({dealer, "1100923", "0A0001", customer, "0012345"});
+        media += line + "\r\n";
+        csv += CsvRowOf(Tran01Layout(), line);
+    };
+    for (const std::string& piece : pieces) {
+        for (std::size_t length = 1; length <= 4; ++length) {
+            for (std::size_t at = 0; at + piece.size() <= length; ++at) {
+                std::string dealer = std::string(4 - length, ' ') + std::string(length, '9');
+                dealer.replace(4 - length + at, piece.size(), piece);
+                add(dealer, "A123456789");
+            }
+        }
+        for (std::size_t at = 0; at + piece.size() <= 10; ++at) {
+            std::string customer = "B234567890";
+            customer.replace(at, piece.size(), piece);
+            add("9800", customer);
+        }
+    }
+    ASSERT_EQ(Run({"convert", Write("tran01", media), Path("t.csv")}), 0) << err;
+    const std::string written = Read(Path("t.csv"));
+    EXPECT_EQ(written.substr(written.find("\r\n") + 2), csv);
+}
+
 // A Tran06 file's coded fields, long Chinese labels among them, come out in
 // the CSV as the grid shows them, whatever their codes and in any mix.
 TEST_F(MediaToolTest, EveryCodedTran06CellComesOutAsTheGridShowsIt) {
@@ -522,13 +602,7 @@ TEST_F(MediaToolTest, EveryCodedTran06CellComesOutAsTheGridShowsIt) {
         parts.brokerAccount = i % 5 ? "  12345" : "       ";
         const std::string line = test::Tran06Line(parts);
         media += line + "\r\n";
-        TParsedRow row;
-        ASSERT_TRUE(Tran06Layout().Parse(line, row));
-        std::vector<std::string> utf8;
-        for (const std::string_view cell : row.Cells()) {
-            utf8.push_back(Cp950ToUtf8(cell));
-        }
-        csv += CsvRecord(utf8);
+        csv += CsvRowOf(Tran06Layout(), line);
     }
     ASSERT_EQ(Run({"convert", Write("tran06", media), Path("t.csv")}), 0) << err;
     const std::string written = Read(Path("t.csv"));
