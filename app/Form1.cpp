@@ -296,6 +296,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
+    // A close asked for while an import runs (the system's, while the import's
+    // box is up) waits for the import: the window then closes as if asked
+    // again, with the grid whole and the question asked only if it is due.
+    if (importing_) {
+        canClose = false;
+        closeAfterImport_ = true;
+        return;
+    }
     // Records typed or changed on a panel and not yet exported would be lost
     // without a word; a grid left with no record loses nothing.
     if (history_.AtSavedState() || !GridHoldsAnyText()) {
@@ -600,6 +608,10 @@ void TForm1::ImportFrame(int buttonPage, const std::optional<std::filesystem::pa
             // The grid holds what the file held (or nothing, for a refused name).
             form.history_.MarkSaved();
             form.ShowRecordState();
+            if (form.closeAfterImport_) {
+                form.closeAfterImport_ = false;
+                form.Close();
+            }
         }
     } importing(*this);
     const auto type = RecordTypeFromFileName(*file);

@@ -259,6 +259,7 @@ private:
     void ShowPage(int page);
     int sortKey_ = -1; // column * 2, plus 1 for descending; -1 when unsorted
     bool importing_ = false;
+    bool closeAfterImport_ = false; // a close was asked for during the import
     bool roundTripCheck_ = true;
 };
 

@@ -15,7 +15,13 @@ int main(int argc, char** argv) {
     form.Show();
     // A window before this one that did not end normally left its records
     // in its journal: the user is asked first whether to put them back.
-    norvalt::Application().Post([&form] { form.OfferRecovery(); });
+    // A window closed before these posted calls run (the system may close it
+    // at once) neither asks nor imports: nothing would be left to show it.
+    norvalt::Application().Post([&form] {
+        if (form.Visible()) {
+            form.OfferRecovery();
+        }
+    });
     // `norvalt FILE` imports the file as soon as the window shows, as the
     // active page's 匯入檔案 would with the file chosen in its dialog.
     std::vector<std::filesystem::path> files;
@@ -23,7 +29,11 @@ int main(int argc, char** argv) {
         files.push_back(norvalt::Utf8ToPath(arg));
     }
     if (!files.empty()) {
-        norvalt::Application().Post([&form, files] { form.OpenFiles(files); });
+        norvalt::Application().Post([&form, files] {
+            if (form.Visible()) {
+                form.OpenFiles(files);
+            }
+        });
     }
     return app.Run();
 }

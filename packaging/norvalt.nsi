@@ -77,4 +77,9 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ; The program's work journals live in the user's own local folder: the
+  ; folder goes when it is empty, while a journal kept aside after a crash
+  ; (records not yet exported) stays where the program said it is.
+  SetShellVarContext current
+  RMDir "$LOCALAPPDATA\norvalt"
 SectionEnd

@@ -46,6 +46,9 @@ rm -rf "$out" && mkdir -p "$out"
 wine "$dir/norvalt-media.exe" convert "$root/examples/tran01" "$out/tran01.csv"
 cmp "$out/tran01.csv" "$build/wine-check/tran01.csv"
 echo "installed norvalt-media.exe converts the example as the built one does"
+# The wine session the tool ran in has no display; the program's must start
+# afresh on the virtual one, or its windows would go nowhere.
+wineserver -w
 
 # The installed program opens its window with the windows platform and the
 # example imported, and ends with exit status 0 when the window is closed
@@ -59,6 +62,15 @@ xvfb-run -a -s "-screen 0 1720x900x24" bash -c '
   sleep 5
   kill -0 $pid || { echo "norvalt.exe ended by itself" >&2; exit 1; }
   wine taskkill /im norvalt.exe >/dev/null
+  for i in $(seq 1 30); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 1
+  done
+  if kill -0 $pid 2>/dev/null; then
+    echo "norvalt.exe still runs 30 s after it was asked to close" >&2
+    kill $pid
+    exit 1
+  fi
   status=0
   wait $pid || status=$?
   [[ $status -eq 0 ]] || { echo "norvalt.exe ended with status $status" >&2; exit 1; }

@@ -16,7 +16,7 @@ std::vector<std::string> ScriptedDialogs::Texts(Kind kind) const {
 
 TModalResult ScriptedDialogs::MessageBox(const std::string& text, const std::string& caption,
                                          TMsgButtons buttons) {
-    shown_.push_back({Kind::MessageBox, text, caption, {}, {}, {}, -1});
+    Record({Kind::MessageBox, text, caption, {}, {}, {}, -1});
     if (answers_.empty()) {
         return buttons == TMsgButtons::Ok ? mrOk : mrCancel;
     }
@@ -27,7 +27,7 @@ TModalResult ScriptedDialogs::MessageBox(const std::string& text, const std::str
 
 int ScriptedDialogs::Ask(const std::string& text, const std::string& caption,
                          const std::vector<std::string>& buttons, int safeIndex) {
-    shown_.push_back({Kind::Ask, text, caption, {}, {}, buttons, safeIndex});
+    Record({Kind::Ask, text, caption, {}, {}, buttons, safeIndex});
     if (choices_.empty()) {
         return safeIndex;
     }
@@ -38,7 +38,7 @@ int ScriptedDialogs::Ask(const std::string& text, const std::string& caption,
 
 std::optional<int> ScriptedDialogs::ChooseItem(const std::string& text, const std::string& caption,
                                                const std::vector<std::string>& items, int initial) {
-    shown_.push_back({Kind::Choose, text, caption, {}, {}, items, initial});
+    Record({Kind::Choose, text, caption, {}, {}, items, initial});
     if (items_.empty()) {
         return std::nullopt;
     }
@@ -48,7 +48,7 @@ std::optional<int> ScriptedDialogs::ChooseItem(const std::string& text, const st
 }
 
 TModalResult ScriptedDialogs::ShowConfirmation(const std::string& text, const std::string& caption) {
-    shown_.push_back({Kind::Confirm, text, caption, {}, {}, {}, -1});
+    Record({Kind::Confirm, text, caption, {}, {}, {}, -1});
     if (answers_.empty()) {
         return mrNo;
     }
@@ -59,7 +59,7 @@ TModalResult ScriptedDialogs::ShowConfirmation(const std::string& text, const st
 
 bool ScriptedDialogs::ShowPlainMessage(const std::string& text, const std::string& caption,
                                        const std::string& stopCaption) {
-    shown_.push_back({Kind::Message, text, caption, {}, stopCaption, {}, -1});
+    Record({Kind::Message, text, caption, {}, stopCaption, {}, -1});
     if (stopCaption.empty() || stops_.empty()) {
         return false;
     }
@@ -69,12 +69,12 @@ bool ScriptedDialogs::ShowPlainMessage(const std::string& text, const std::strin
 }
 
 void ScriptedDialogs::ShowErrorBox(const std::string& text, const std::string& caption) {
-    shown_.push_back({Kind::Error, text, caption, {}, {}, {}, -1});
+    Record({Kind::Error, text, caption, {}, {}, {}, -1});
 }
 
 bool ScriptedDialogs::ShowCopyableMessage(const std::string& text, const std::string& caption,
                                           const std::string& copyCaption) {
-    shown_.push_back({Kind::Copyable, text, caption, {}, copyCaption, {}, -1});
+    Record({Kind::Copyable, text, caption, {}, copyCaption, {}, -1});
     if (copies_.empty()) {
         return false;
     }
@@ -84,7 +84,7 @@ bool ScriptedDialogs::ShowCopyableMessage(const std::string& text, const std::st
 }
 
 std::optional<std::filesystem::path> ScriptedDialogs::OpenFile() {
-    shown_.push_back({Kind::Open, {}, {}, {}, {}, {}, -1});
+    Record({Kind::Open, {}, {}, {}, {}, {}, -1});
     if (files_.empty()) {
         return std::nullopt;
     }
@@ -95,7 +95,7 @@ std::optional<std::filesystem::path> ScriptedDialogs::OpenFile() {
 
 std::optional<std::filesystem::path> ScriptedDialogs::SaveFile(const std::filesystem::path& initialFolder,
                                                                const std::string& proposedName) {
-    shown_.push_back({Kind::Save, proposedName, {}, PathToUtf8(initialFolder), {}, {}, -1});
+    Record({Kind::Save, proposedName, {}, PathToUtf8(initialFolder), {}, {}, -1});
     if (files_.empty()) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "toolkit/Dialogs.h"
@@ -35,6 +36,10 @@ public:
     // Whether the next message offering a copy is answered by its copy button.
     void QueueCopy(bool copy) { copies_.push_back(copy); }
 
+    // Runs while each box is up, as a user or the system acting meanwhile
+    // would (a close request, a click elsewhere); it may show further boxes.
+    std::function<void(const Shown&)> WhileShown;
+
     const std::vector<Shown>& ShownBoxes() const { return shown_; }
     // The shown boxes of one kind, texts only.
     std::vector<std::string> Texts(Kind kind) const;
@@ -63,6 +68,13 @@ protected:
                              const std::string& copyCaption) override;
 
 private:
+    void Record(Shown shown) {
+        shown_.push_back(shown);
+        if (WhileShown) {
+            WhileShown(shown);
+        }
+    }
+
     std::deque<TModalResult> answers_;
     std::deque<std::optional<std::filesystem::path>> files_;
     std::deque<bool> stops_;

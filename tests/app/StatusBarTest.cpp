@@ -177,4 +177,24 @@ TEST_F(StatusBarTest, TheCloseQuestionOffersExportDiscardAndCancel) {
     }
 }
 
+// The system may ask the window to close while an import's box is up: the
+// import ends first, with every record, and the window then closes without a
+// question, as the grid holds the file.
+TEST_F(StatusBarTest, ACloseAskedForDuringAnImportWaitsForTheImport) {
+    bool closed = false;
+    dialogs.WhileShown = [&](const ScriptedDialogs::Shown& shown) {
+        if (shown.kind == ScriptedDialogs::Kind::Message && !closed) {
+            closed = true;
+            form->Close();
+            EXPECT_TRUE(form->Widget()->isVisible()) << "not while the import runs";
+        }
+    };
+    Import(ThreeRecords(), form->LoadBtn_Tran01);
+    dialogs.WhileShown = nullptr;
+    ASSERT_TRUE(closed) << "the short line's box was shown";
+    EXPECT_EQ(Field(TForm1::sfRecords), u8"共 3 筆"_b5);
+    EXPECT_FALSE(form->Widget()->isVisible());
+    EXPECT_TRUE(dialogs.Texts(ScriptedDialogs::Kind::Ask).empty());
+}
+
 } // namespace
