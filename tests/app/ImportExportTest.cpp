@@ -12,6 +12,7 @@
 
 #include "media/MediaFile.h"
 #include "text/Literal.h"
+#include "text/PathUtf8.h"
 
 using namespace norvalt;
 using namespace norvalt::literals;
@@ -61,6 +62,25 @@ TEST_F(ImportExportTest, TheWorkedLineImportsIntoRowOneAndExportsByteForByte) {
     EXPECT_EQ(save.kind, ScriptedDialogs::Kind::Save);
     EXPECT_EQ(save.text, "tran01");
     EXPECT_TRUE(Errors().empty());
+}
+
+// The save dialog starts in the exchange's upload folder where the machine
+// has it (on Windows), else in the folder of the file last imported.
+TEST_F(ImportExportTest, TheSaveDialogStartsInTheUploadFolderWhereItExists) {
+    Import(Write("tran01", WorkedLine() + "\r\n"));
+    const auto out = TypeNamedFile(dir / "out");
+    Export(out);
+    EXPECT_EQ(dialogs.ShownBoxes().back().folder, PathToUtf8(dir));
+#ifdef _WIN32
+    const std::filesystem::path top = "C:\\OTC";
+    const bool made = !std::filesystem::exists(top);
+    std::filesystem::create_directories(top / "BOND" / "UPLOAD");
+    Export(out);
+    EXPECT_EQ(dialogs.ShownBoxes().back().folder, "C:\\OTC\\BOND\\UPLOAD");
+    if (made) {
+        std::filesystem::remove_all(top);
+    }
+#endif
 }
 
 TEST_F(ImportExportTest, ALineOfTheWrongLengthIsReportedAndSkipped) {
