@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,6 +25,22 @@ namespace norvalt::bench {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b);
+
+// A xorshift generator: the same numbers from the same seed in every run, so
+// that every run measures the same data.
+class TXorShift {
+public:
+    explicit TXorShift(std::uint64_t seed) : x_(seed) {}
+    std::uint64_t operator()() {
+        x_ ^= x_ << 13;
+        x_ ^= x_ >> 7;
+        x_ ^= x_ << 17;
+        return x_;
+    }
+
+private:
+    std::uint64_t x_;
+};
 
 // A deterministic, realistic file of n records: Tran01, or Tran06 (the same
 // first 94 bytes, then the accounts, transfer kinds and mainland category).

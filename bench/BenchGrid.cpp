@@ -127,12 +127,9 @@ void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
 void SortRows(TForm1& form, std::size_t n, const std::function<void(Row)>& report) {
     TRoseColoredGrid& grid = form.DataGrid;
     const int last = static_cast<int>(n);
-    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    TXorShift next(0x9E3779B97F4A7C15ull);
     for (int r = 1; r <= last; ++r) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        grid.SetCells(2, r, std::to_string(x % 1000000));
+        grid.SetCells(2, r, std::to_string(next() % 1000000));
     }
     auto textsSort = [&] {
         std::vector<std::string_view> texts;

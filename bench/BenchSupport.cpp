@@ -26,13 +26,7 @@ std::string MakeFile(std::size_t n, TRecordType type) {
     std::string out;
     out.reserve(n * 123);
     char buf[160];
-    std::uint64_t x = 88172645463325252ull;
-    auto next = [&] {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        return x;
-    };
+    TXorShift next(88172645463325252ull);
     for (std::size_t i = 0; i < n; ++i) {
         const char category = categories[next() % (tran06 ? 3 : 5)];
         const bool forward = category == '4';
@@ -68,13 +62,7 @@ std::string MakeTran11File(std::size_t n) {
     std::string out;
     out.reserve(n * 56);
     char buf[80];
-    std::uint64_t x = 2463534242ull;
-    auto next = [&] {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        return x;
-    };
+    TXorShift next(2463534242ull);
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned type = static_cast<unsigned>(1 + next() % 3);
         const unsigned long long face = (1 + next() % 100000) * 100000000ull;
