@@ -20,7 +20,6 @@
 // Tran06 and of a Tran11 file and import-roundtrip at the largest size
 // (BenchFiles.cpp), and last startup (BenchStartup.cpp). Each file's leading
 // comment says what its rows measure.
-#include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

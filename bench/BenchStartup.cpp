@@ -1,7 +1,8 @@
 // norvalt-bench's startup row: process start to the first painted frame;
 // baseline: the same for an empty window. Each start is this program run
 // again as a child (--startup-probe), which writes one byte to a pipe once it
-// has painted; posix_spawn, so Linux only, like the rest of the bench.
+// has painted: posix_spawn and a pipe, which is why bench/ is left out of
+// the Windows build.
 #include "bench/Bench.h"
 
 #include <QApplication>
@@ -49,6 +50,8 @@ double StartupOf(const char* self, const char* mode) {
 
 } // namespace
 
+// The child of a start: the window (or, for "empty", a bare widget of its
+// size) shown and painted, then one byte to the standard output.
 int StartupProbe(int argc, char** argv, const std::string& mode) {
     TApplication app(argc, argv);
     if (mode == "empty") {
@@ -65,6 +68,8 @@ int StartupProbe(int argc, char** argv, const std::string& mode) {
     return 0;
 }
 
+// The best of three starts of the window, beside the best of three of an
+// empty one.
 void StartupRow(const char* self, const std::function<void(Row)>& report) {
     const double startup = Best(3, [&] { return StartupOf(self, "form"); });
     const double empty = Best(3, [&] { return StartupOf(self, "empty"); });
