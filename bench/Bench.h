@@ -1,0 +1,107 @@
+// What the files of norvalt-bench share: the clock, the generated record
+// files, a printed row and the best of several runs (BenchSupport.cpp), and
+// the rows each file measures, called by BenchMain.cpp in their order.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "media/RecordType.h"
+
+namespace norvalt {
+class ScriptedDialogs;
+class TForm1;
+} // namespace norvalt
+
+namespace norvalt::bench {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b);
+
+// A xorshift generator: the same numbers from the same seed in every run, so
+// that every run measures the same data.
+class TXorShift {
+public:
+    explicit TXorShift(std::uint64_t seed) : x_(seed) {}
+    std::uint64_t operator()() {
+        x_ ^= x_ << 13;
+        x_ ^= x_ >> 7;
+        x_ ^= x_ << 17;
+        return x_;
+    }
+
+private:
+    std::uint64_t x_;
+};
+
+// A deterministic, realistic file of n records: Tran01, or Tran06 (the same
+// first 94 bytes, then the accounts, transfer kinds and mainland category).
+std::string MakeFile(std::size_t n, TRecordType type = TRecordType::Tran01);
+// A deterministic, realistic Tran11 file of n records of the three types.
+std::string MakeTran11File(std::size_t n);
+
+// The process's resident size in bytes.
+std::size_t ResidentBytes();
+
+struct Row {
+    std::string figure;
+    std::size_t n;
+    double value;
+    std::string unit;
+    std::optional<double> baseline;
+};
+
+void PrintHeader();
+void Print(const std::vector<Row>& rows, bool json);
+
+double Best(int runs, const std::function<double()>& f);
+// The best of `runs` runs of a figure and of its baseline, taken in turns, so
+// that a busy spell of the machine falls on both alike.
+std::pair<double, double> BestInTurns(int runs, const std::function<double()>& figure,
+                                      const std::function<double()>& baseline);
+
+// BenchFiles.cpp: the rows of one generated file, and import-roundtrip.
+
+// What of a file is measured: everything, its parse and conversion
+// alone, or its import alone (for what follows it).
+enum class TMeasure { All, ParseAndConvert, Import };
+bool MeasureFile(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t max, TRecordType type,
+                 std::size_t n, const std::string& prefix, const std::function<void(Row)>& report,
+                 const std::function<void(TForm1&, const std::string&)>& then, TMeasure what = TMeasure::All);
+bool ImportRoundTrip(const std::filesystem::path& dir, std::size_t n, ScriptedDialogs& dialogs,
+                     const std::function<void(Row)>& report);
+
+// BenchPaint.cpp
+void PaintRows(TForm1& form, std::size_t n, const std::function<void(Row)>& report);
+
+// BenchGrid.cpp: rows on the records of an imported Tran01 file.
+void FindRow(TForm1& form, std::size_t n, const std::function<void(Row)>& report);
+void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
+                 const std::function<void(Row)>& report);
+void SortRows(TForm1& form, std::size_t n, const std::function<void(Row)>& report);
+void ClipboardRows(TForm1& form, std::size_t n, const std::function<void(Row)>& report);
+void UndoAndHeadingSort(TForm1& form, ScriptedDialogs& dialogs, std::size_t n,
+                        const std::function<void(Row)>& report);
+
+// BenchJournal.cpp
+bool JournalImport(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t n,
+                   const std::function<void(Row)>& report);
+void JournalAdd(ScriptedDialogs& dialogs, const std::function<void(Row)>& report);
+
+// BenchSheets.cpp
+bool SheetRows(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t n,
+               const std::function<void(Row)>& report);
+
+// BenchStartup.cpp: the startup row, and the child process it times.
+void StartupRow(const char* self, const std::function<void(Row)>& report);
+int StartupProbe(int argc, char** argv, const std::string& mode);
+
+} // namespace norvalt::bench
