@@ -105,7 +105,9 @@ int main(int argc, char** argv) {
 
     if (only == "sheets") {
         const std::size_t n = max == 1000000 ? 100000 : max;
-        return SheetRows(dialogs, dir, n, report) ? 0 : 1;
+        const bool fine = SheetRows(dialogs, dir, n, report);
+        std::filesystem::remove_all(dir);
+        return fine ? 0 : 1;
     }
 
     if (only == "journal") {
