@@ -389,34 +389,9 @@ int MediaToCsv(const Context& ctx, const std::string& in, const std::string& out
     if (!type) {
         return kFailed;
     }
-    // The output is opened first and written while the input is read; a
-    // failure to open it is reported after the input's own messages.
-    TAtomicFileWriter file;
-    const auto openFailure = file.Open(Utf8ToPath(out));
-    int status = kOk;
-    if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
-        // The target is written in place, where a conversion that fails
-        // part-way could not be undone: the file is read once to check it
-        // before anything is written.
-        status = ConvertInParts(ctx, in, *type, false, nullptr);
-        if (status != kFailed && ConvertInParts(ctx, in, *type, true, &file) == kFailed) {
-            return kFailed; // the file changed between the two readings
-        }
-    } else {
-        status = ConvertInParts(ctx, in, *type, false, openFailure ? nullptr : &file);
-    }
-    if (status == kFailed) {
-        return kFailed;
-    }
-    std::optional<TFileFailure> failure = openFailure;
-    if (!failure) {
-        failure = file.Commit();
-    }
-    if (failure) {
-        ctx.err << out << ": " << FileErrorText(failure->error) << " (" << failure->detail << ")\n";
-        return kFailed;
-    }
-    return status;
+    return WriteConversion(ctx, out, kSkipped, [&](TAtomicFileWriter* into, bool quiet) {
+        return ConvertInParts(ctx, in, *type, quiet, into);
+    });
 }
 
 } // namespace norvalt::media_tool

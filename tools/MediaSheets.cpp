@@ -181,35 +181,9 @@ int SheetToMedia(const Context& ctx, const std::string& in, const std::string& o
         }
         return failed ? kFailed : fieldsFailed ? kSkipped : kOk;
     };
-    TAtomicFileWriter file;
-    const auto openFailure = file.Open(Utf8ToPath(out));
-    int converted = kOk;
-    if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
-        // The target is written in place, where a conversion that fails
-        // part-way could not be undone: the text is checked before anything
-        // is written.
-        converted = convert(nullptr, false);
-        if (converted == kOk) {
-            converted = convert(&file, true);
-        }
-    } else {
-        converted = convert(openFailure ? nullptr : &file, false);
-    }
-    if (converted != kOk) {
-        // A record whose fields would not come back is refused (1); a text
-        // that is no CSV of the records ends the conversion (2).
-        file.Discard();
-        return converted;
-    }
-    std::optional<TFileFailure> failure = openFailure;
-    if (!failure) {
-        failure = file.Commit();
-    }
-    if (failure) {
-        ctx.err << out << ": " << FileErrorText(failure->error) << " (" << failure->detail << ")\n";
-        return kFailed;
-    }
-    return kOk;
+    // A record whose fields would not come back is refused (1); a text that
+    // is no CSV of the records ends the conversion (2): either writes nothing.
+    return WriteConversion(ctx, out, kOk, convert);
 }
 
 // From a media file to a workbook of one sheet named after the record type.

@@ -110,4 +110,37 @@ std::vector<std::string_view> LineParts(std::string_view bytes, std::size_t coun
     return parts;
 }
 
+int WriteConversion(const Context& ctx, const std::string& out, int lastWritten,
+                    const std::function<int(TAtomicFileWriter* into, bool quiet)>& convert) {
+    TAtomicFileWriter file;
+    const auto openFailure = file.Open(Utf8ToPath(out));
+    int status = kOk;
+    if (!openFailure && file.Mode() == TAtomicFileWriter::TMode::InPlace) {
+        status = convert(nullptr, false);
+        if (status <= lastWritten) {
+            // A status above what the first reading gave means the input
+            // changed between the two readings.
+            if (const int again = convert(&file, true); again > lastWritten) {
+                file.Discard();
+                return again;
+            }
+        }
+    } else {
+        status = convert(openFailure ? nullptr : &file, false);
+    }
+    if (status > lastWritten) {
+        file.Discard();
+        return status;
+    }
+    std::optional<TFileFailure> failure = openFailure;
+    if (!failure) {
+        failure = file.Commit();
+    }
+    if (failure) {
+        ctx.err << out << ": " << FileErrorText(failure->error) << " (" << failure->detail << ")\n";
+        return kFailed;
+    }
+    return status;
+}
+
 } // namespace norvalt::media_tool

@@ -255,6 +255,17 @@ TFileKind KindOf(const std::string& name);
 // after an LF (which ends a line whatever the line ends are), in order.
 std::vector<std::string_view> LineParts(std::string_view bytes, std::size_t count);
 
+// Writes what a conversion makes to the file `out` as the export writes a
+// file: through a new file beside it that then replaces it. The file is
+// opened first and written while convert(into, quiet) reads its input; a
+// failure to open it is reported after the input's own messages. Where the
+// folder takes no new file the target is written in place, where a
+// conversion that fails part-way could not be undone: convert runs once with
+// nowhere to write, and again, quiet, into the file only when it went
+// through. A status above `lastWritten` writes nothing and is returned.
+int WriteConversion(const Context& ctx, const std::string& out, int lastWritten,
+                    const std::function<int(TAtomicFileWriter* into, bool quiet)>& convert);
+
 // The commands.
 int Show(const Context& ctx, const std::string& file);
 int Check(const Context& ctx, const std::string& file);
