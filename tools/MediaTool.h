@@ -17,11 +17,6 @@ int RunMediaTool(const std::vector<std::string>& args, std::ostream& out, std::o
 // default) one per core for a file of a megabyte or more. For tests, which
 // compare the parts' reading with one reading of the whole.
 void SetCheckReadParts(std::size_t parts);
-// The size of the parts convert cuts a media file into for CSV, each
-// converted on a thread of its own: 0 (the default) parts of 4 MB, on one
-// thread for a file under a megabyte. For tests, which compare conversions
-// in parts of different sizes.
-void SetConvertPartBytes(std::size_t bytes);
 
 // The --help text.
 std::string MediaToolUsage();

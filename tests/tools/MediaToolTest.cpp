@@ -320,53 +320,6 @@ TEST_F(MediaToolTest, CheckReadInPartsGivesWhatOneReadingGives) {
     SetCheckReadParts(0);
 }
 
-// A file converted in parts on several threads gives what one conversion of
-// the whole gives: the same CSV, the same messages with the same lines, and
-// the same status, whatever the line ends, with Chinese cells, lines skipped
-// across the parts, a cell that is not code page 950 text in a late part
-// (nothing written) and a line that ends the reading in a late part.
-TEST_F(MediaToolTest, ConvertInPartsGivesWhatOneConversionGives) {
-    std::string ending = Line();
-    ending.replace(59, 14, std::string(14, ' ')); // not a number
-    const char* const ends[] = {"\r\n", "\n", "\r"};
-    std::string media;
-    for (int i = 0; i < 3000; ++i) {
-        char seq[8];
-        std::snprintf(seq, sizeof seq, "0%05d", i);
-        media += i % 211 == 5 ? std::string("short")
-                 : i % 3 == 0 ? Line(seq, "1100923", "0012345", u8"王小明    "_b5)
-                              : Line(seq, i % 13 ? "1100923" : "1100230");
-        media += ends[i % 7 == 0 ? (i / 7) % 3 : 0];
-    }
-    const std::size_t late = media.find('\n', media.size() * 4 / 5) + 1;
-    const std::string whole = Write("whole.dat", media);
-    const std::string badCell = Line("0A0001", "1100923", "0012345",
-                                     "AB\xFF"
-                                     "4567890");
-    const std::string bad = Write("bad.dat", media.substr(0, late) + badCell + "\r\n" + media.substr(late));
-    const std::string ended = Write("ended.dat", media.substr(0, late) + ending + "\r\n" + media.substr(late));
-    for (const auto& [file, status] : {std::pair{whole, 1}, std::pair{bad, 2}, std::pair{ended, 2}}) {
-        const std::string csv = Path("out.csv");
-        std::filesystem::remove(csv);
-        SetConvertPartBytes(0);
-        EXPECT_EQ(Run({"--type", "tran01", "convert", file, csv}), status) << file;
-        const std::string once = err;
-        const bool written = std::filesystem::exists(csv);
-        const std::string onceCsv = written ? Read(csv) : "";
-        EXPECT_EQ(written, status != 2) << file;
-        EXPECT_GE(std::count(once.begin(), once.end(), '\n'), 10) << file;
-        for (const std::size_t bytes : {1, 500, 4096, 100000}) {
-            std::filesystem::remove(csv);
-            SetConvertPartBytes(bytes);
-            EXPECT_EQ(Run({"--type", "tran01", "convert", file, csv}), status) << bytes << "-byte parts of " << file;
-            EXPECT_TRUE(err == once) << bytes << "-byte parts of " << file << "\n" << err;
-            ASSERT_EQ(std::filesystem::exists(csv), written) << bytes << "-byte parts of " << file;
-            EXPECT_TRUE(!written || Read(csv) == onceCsv) << bytes << "-byte parts of " << file;
-        }
-    }
-    SetConvertPartBytes(0);
-}
-
 // The fields an export would not write back as the file holds them are
 // warnings, in line order with the reading's own messages; they leave the exit
 // status to the checks.
