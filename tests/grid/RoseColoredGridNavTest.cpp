@@ -640,7 +640,8 @@ std::vector<std::vector<std::string>> AllCells(const TRoseColoredGrid& g) {
 
 // A text from outside the program pastes as the same cells as the CP950 text
 // it was taken as before: Chinese, the user-defined areas, characters the
-// code page cannot hold (left out), halves of surrogate pairs, every line end.
+// code page cannot hold (left out), halves of surrogate pairs, every line end;
+// and every character of the basic plane alone among ASCII takes the same.
 TEST_F(GridNavTest, PasteFromTheClipboardGivesTheCellsOfItsTextAsItWasTaken) {
     auto u16 = [](std::u16string_view units) {
         return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
@@ -673,6 +674,15 @@ TEST_F(GridNavTest, PasteFromTheClipboardGivesTheCellsOfItsTextAsItWasTaken) {
         {"long, of every kind of piece", mixed, std::nullopt},
         {"long, with characters not held", mixedRefused, std::nullopt},
     };
+    // Every unit of the basic plane, a half of a surrogate pair included.
+    std::size_t differ = 0;
+    for (char32_t u = 0x80; u < 0x10000; ++u) {
+        const QString text = QStringLiteral("A") + QChar(static_cast<char16_t>(u)) + QStringLiteral("B");
+        if (FromQStringLeavingOut(text) != ClipboardTextAsThroughUtf8(text) && ++differ <= 10) {
+            ADD_FAILURE() << std::hex << static_cast<unsigned>(u);
+        }
+    }
+    EXPECT_EQ(differ, 0u);
     TRoseColoredGrid fromText(&form);
     for (const auto& c : cases) {
         const std::string taken = ClipboardTextAsThroughUtf8(c.text);
