@@ -9,6 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "text/Exception.h"
 #include "text/SystemCp950.h"
 
@@ -385,46 +389,87 @@ std::optional<std::size_t> Cp950ToUtf16(std::string_view cp950, char16_t* out) {
     return static_cast<std::size_t>(o - out);
 }
 
-TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out) {
+namespace {
+
+// Copies the ASCII units from `in` on, up to `end` or the first unit that is
+// not ASCII, as bytes to o; `in` moves past them. Returns where they end.
+char* NarrowAscii(const char16_t*& in, const char16_t* end, char* o) {
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen units at a time while they are.
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    while (end - in >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), notAscii), _mm_setzero_si128())) !=
+            0xFFFF) {
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+        in += 16;
+        o += 16;
+    }
+#else
+    // Four units at a time while they are.
+    std::uint64_t word = 0;
+    while (end - in >= 4 && (std::memcpy(&word, in, 8), (word & 0xFF80FF80FF80FF80ull) == 0)) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            o[k] = static_cast<char>(in[k]);
+        }
+        in += 4;
+        o += 4;
+    }
+#endif
+    while (in != end && *in < 0x80) {
+        *o++ = static_cast<char>(*in++);
+    }
+    return o;
+}
+
+} // namespace
+
+TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out, TUnheld unheld) {
+    out.clear();
     if (!Cp950Table::Get().AsciiIsItself()) {
         return TUtf16ToCp950::Unusual;
     }
     std::vector<std::uint32_t>& cache = Cp950Cache();
-    // A character of the basic plane takes at most two bytes for its unit.
-    out.resize(utf16.size() * 2);
-    char* o = out.data();
-    const std::size_t n = utf16.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // Four ASCII units at a time while they are.
-        std::uint64_t word = 0;
-        while (i + 4 <= n &&
-               (std::memcpy(&word, utf16.data() + i, 8), (word & 0xFF80FF80FF80FF80ull) == 0)) {
-            for (std::size_t k = 0; k < 4; ++k) {
-                o[k] = static_cast<char>(utf16[i + k]);
+    const std::uint32_t* const table = cache.data(); // of a size that never changes
+    // A unit of the basic plane takes at most two bytes: room for all of them
+    // at once, filled a block at a time from a buffer on the stack, so that
+    // a large text is neither cleared first nor grown on the way.
+    out.reserve(utf16.size() * 2);
+    constexpr std::size_t kBlock = 4096;
+    char buffer[kBlock * 2];
+    const char16_t* in = utf16.data();
+    const char16_t* const end = in + utf16.size();
+    while (in != end) {
+        const char16_t* const stop = in + std::min<std::size_t>(static_cast<std::size_t>(end - in), kBlock);
+        char* o = buffer;
+        while (in != stop) {
+            o = NarrowAscii(in, stop, o);
+            if (in == stop) {
+                break;
             }
-            o += 4;
-            i += 4;
+            const char16_t u = *in++; // not ASCII
+            if (u >= 0xD800 && u < 0xE000) {
+                out.clear();
+                return TUtf16ToCp950::Unusual;
+            }
+            std::uint32_t known = table[u];
+            if (known == 0) {
+                known = Cp950Of(u, cache);
+            }
+            if (known == kRefused) {
+                if (unheld == TUnheld::Refuse) {
+                    out.clear();
+                    return TUtf16ToCp950::Refused;
+                }
+                continue;
+            }
+            o = PutCp950(known, o);
         }
-        if (i == n) {
-            break;
-        }
-        const char16_t u = utf16[i];
-        if (u < 0x80) {
-            *o++ = static_cast<char>(u);
-            continue;
-        }
-        if (u >= 0xD800 && u < 0xE000) {
-            out.clear();
-            return TUtf16ToCp950::Unusual;
-        }
-        const std::uint32_t known = Cp950Of(u, cache);
-        if (known == kRefused) {
-            out.clear();
-            return TUtf16ToCp950::Refused;
-        }
-        o = PutCp950(known, o);
+        out.append(buffer, static_cast<std::size_t>(o - buffer));
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
     return TUtf16ToCp950::Done;
 }
 

@@ -41,9 +41,15 @@ enum class TUtf16ToCp950 {
     Refused, // a character CP950 cannot hold
     Unusual, // a character beyond the basic plane or a lone surrogate: left to the UTF-8 way
 };
+// What becomes of a character CP950 cannot hold.
+enum class TUnheld {
+    Refuse,   // the whole text is Refused
+    LeaveOut, // the rest of the text is converted without it
+};
 // UTF-16 to CP950 in one pass, character by character as TryUtf8ToCp950
-// converts the same text's UTF-8.
-TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out);
+// converts the same text's UTF-8 (each character of the basic plane asked of
+// the converter once, then by table).
+TUtf16ToCp950 Utf16ToCp950(std::u16string_view utf16, std::string& out, TUnheld unheld = TUnheld::Refuse);
 
 // Whether every byte below 0x80 is the character of the same code, as in
 // ASCII (then such a byte is its own UTF-8 and its own UTF-16 unit).

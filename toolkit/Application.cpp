@@ -104,21 +104,7 @@ void TApplication::SetShell(IShell* shell) {
 }
 
 std::string TApplication::ClipboardText() const {
-    const QString text = QApplication::clipboard()->text();
-    if (auto whole = FromQString(text)) {
-        return *whole; // the usual case, converted at once
-    }
-    // Character by character (a surrogate pair is one), leaving out those
-    // code page 950 cannot hold.
-    std::string out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        if (auto converted = FromQString(text.mid(i, length))) {
-            out += *converted;
-        }
-        i += length - 1;
-    }
-    return out;
+    return FromQStringLeavingOut(QApplication::clipboard()->text());
 }
 
 void TApplication::SetClipboardText(const std::string& text) {

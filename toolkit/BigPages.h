@@ -13,6 +13,11 @@ void* MapBigPages(std::size_t bytes);
 void UnmapBigPages(void* p, std::size_t bytes);
 constexpr std::size_t kBigPage = 2u << 20;
 
+// Asks for big pages for the whole big pages within memory the program
+// already holds (a large buffer from the allocator, not yet written), where
+// the system gives them on request; elsewhere it does nothing.
+void AdviseBigPages(void* p, std::size_t bytes);
+
 // Faults the pages in without writing them, so that a helper thread can
 // ready memory another thread writes; false when the system cannot (then the
 // pages fault in on use).

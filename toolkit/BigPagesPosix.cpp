@@ -29,6 +29,15 @@ void UnmapBigPages(void* p, std::size_t bytes) {
     ::munmap(p, (bytes + kBigPage - 1) / kBigPage * kBigPage);
 }
 
+void AdviseBigPages(void* p, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t begin = (start + kBigPage - 1) & ~(kBigPage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kBigPage - 1);
+    if (end > begin) {
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+}
+
 bool PopulatePages(unsigned char* begin, std::size_t size) {
 #ifdef MADV_POPULATE_WRITE
     return ::madvise(begin, size, MADV_POPULATE_WRITE) == 0; // fails on an older kernel

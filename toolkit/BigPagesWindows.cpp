@@ -20,6 +20,8 @@ void UnmapBigPages(void* p, std::size_t) {
     ::VirtualFree(p, 0, MEM_RELEASE);
 }
 
+void AdviseBigPages(void*, std::size_t) {}
+
 bool PopulatePages(unsigned char*, std::size_t) {
     return false;
 }

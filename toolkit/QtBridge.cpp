@@ -4,6 +4,7 @@
 
 #include "text/Cp950.h"
 #include "text/Literal.h"
+#include "toolkit/BigPages.h"
 
 namespace norvalt {
 
@@ -63,11 +64,15 @@ QString ToQString(std::string_view cp950) {
     return QString::fromStdString(Cp950ToUtf8(cp950));
 }
 
+namespace {
+std::u16string_view Units(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+} // namespace
+
 std::optional<std::string> FromQString(const QString& text) {
     std::string out;
-    switch (Utf16ToCp950(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                              static_cast<std::size_t>(text.size())),
-                         out)) {
+    switch (Utf16ToCp950(Units(text), out)) {
     case TUtf16ToCp950::Done:
         return out;
     case TUtf16ToCp950::Refused:
@@ -76,6 +81,33 @@ std::optional<std::string> FromQString(const QString& text) {
         break;
     }
     return TryUtf8ToCp950(text.toStdString());
+}
+
+std::string FromQStringLeavingOut(const QString& text) {
+    // The usual text: by table in one pass straight into the text returned,
+    // whose room (two bytes a unit at most) is taken once and, for a large
+    // text, in big pages: fresh memory in small pages costs more in faults
+    // than the conversion itself.
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()) * 2);
+    detail::AdviseBigPages(out.data(), out.capacity());
+    if (Utf16ToCp950(Units(text), out, TUnheld::LeaveOut) == TUtf16ToCp950::Done) {
+        return out;
+    }
+    // A text with a surrogate (a character beyond the basic plane, or half of
+    // one), or for a code page whose ASCII is not its own: the whole text
+    // through UTF-8 when it converts, else character by character.
+    if (auto whole = FromQString(text)) {
+        return std::move(*whole);
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (auto converted = FromQString(text.mid(i, length))) {
+            out += *converted;
+        }
+        i += length - 1;
+    }
+    return out;
 }
 
 namespace {

@@ -24,6 +24,9 @@ QFont ToQFont(const TFont& font);
 QString ToQString(std::string_view cp950);
 // Nothing when the text holds a character code page 950 cannot hold.
 std::optional<std::string> FromQString(const QString& text);
+// The text with each character code page 950 cannot hold left out (a
+// surrogate pair is one character).
+std::string FromQStringLeavingOut(const QString& text);
 inline QRect ToQRect(const TRect& r) {
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -604,6 +605,100 @@ TEST_F(GridNavTest, ClipboardHoldsTheCopiedTextConvertedAndPasteGivesItBack) {
         if (IsValidCp950(cases[i].cell)) {
             EXPECT_TRUE(grid.Cells(2, static_cast<int>(i)) == cases[i].cell) << cases[i].name;
         }
+    }
+}
+
+// The clipboard's text as it was taken before it was converted by table:
+// the whole text through UTF-8 when code page 950 holds all of it, else
+// character by character (a high surrogate with the unit after it), leaving
+// out each that it cannot hold.
+std::string ClipboardTextAsThroughUtf8(const QString& text) {
+    if (auto whole = TryUtf8ToCp950(text.toStdString())) {
+        return *whole;
+    }
+    std::string out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (auto converted = TryUtf8ToCp950(text.mid(i, length).toStdString())) {
+            out += *converted;
+        }
+        i += length - 1;
+    }
+    return out;
+}
+
+// Every cell of a grid, row by row.
+std::vector<std::vector<std::string>> AllCells(const TRoseColoredGrid& g) {
+    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(g.RowCount()));
+    for (int r = 0; r < g.RowCount(); ++r) {
+        for (int c = 0; c < g.ColCount(); ++c) {
+            rows[static_cast<std::size_t>(r)].push_back(g.Cells(c, r));
+        }
+    }
+    return rows;
+}
+
+// A text from outside the program pastes as the same cells as the CP950 text
+// it was taken as before: Chinese, the user-defined areas, characters the
+// code page cannot hold (left out), halves of surrogate pairs, every line end;
+// and every character of the basic plane alone among ASCII takes the same.
+TEST_F(GridNavTest, PasteFromTheClipboardGivesTheCellsOfItsTextAsItWasTaken) {
+    auto u16 = [](std::u16string_view units) {
+        return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+    };
+    // Long texts, beyond any room taken in one step, of every kind of piece.
+    QString mixed, mixedRefused;
+    for (int i = 0; i < 6000; ++i) {
+        const QString pieces[] = {u16(u"\u50B5\u5238"), QString(i % 23, QChar(u'a' + i % 26)), u16(u"\t"),
+                                  u16(u"\r\n"), u16(u"\uE000\uEEB8"), u16(u"\r"), u16(u"\u3000\u20AC")};
+        mixed += pieces[i % 7];
+        mixedRefused += pieces[i % 7] + (i % 101 == 0 ? u16(u"\u00E9") : QString());
+    }
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<std::string> cp950; // where the code page's answer is the same everywhere
+    } cases[] = {
+        {"empty", QString(), ""},
+        {"ASCII with CR, LF and CR LF", u16(u"a\tb\rc\td\ne\r\nf\t\r\n"), "a\tb\rc\td\ne\r\nf\t\r\n"},
+        {"Chinese", u16(u"\u50B5\u5238\t\u4EA4\u6613\u5546\r\n\u3000x"), u8"債券\t交易商\r\n　x"_b5},
+        {"the user-defined areas", u16(u"x\uE000\uF848\ty\uEEB8\uF6B0\r\n"), std::nullopt},
+        {"characters code page 950 cannot hold", u16(u"\u00E9A\t\u00A2\u4E2D\r\n\u00E9"), u8"A\t中\r\n"_b5},
+        {"a character beyond the basic plane", u16(u"A\U0001F600\tB\U00020000"), "A\tB"},
+        {"a lone high surrogate before ASCII", u16(u"A\xD83D" u"B\tC"), "A?B\tC"},
+        {"a lone high surrogate at the end", u16(u"A\tB\xD83D"), "A\tB?"},
+        {"a lone low surrogate", u16(u"A\xDE00\tB"), "A?\tB"},
+        {"two high surrogates before a low one", u16(u"A\xD83D\xD83D\xDE00\tB"), std::nullopt},
+        {"a lone surrogate among characters not held", u16(u"\u00E9\xD83D\u4E2D\xDE00\u00E9\xD83D" u"B\tC\xD83D"),
+         std::nullopt},
+        {"long, of every kind of piece", mixed, std::nullopt},
+        {"long, with characters not held", mixedRefused, std::nullopt},
+    };
+    // Every unit of the basic plane, a half of a surrogate pair included.
+    std::size_t differ = 0;
+    for (char32_t u = 0x80; u < 0x10000; ++u) {
+        const QString text = QStringLiteral("A") + QChar(static_cast<char16_t>(u)) + QStringLiteral("B");
+        if (FromQStringLeavingOut(text) != ClipboardTextAsThroughUtf8(text) && ++differ <= 10) {
+            ADD_FAILURE() << std::hex << static_cast<unsigned>(u);
+        }
+    }
+    EXPECT_EQ(differ, 0u);
+    TRoseColoredGrid fromText(&form);
+    for (const auto& c : cases) {
+        const std::string taken = ClipboardTextAsThroughUtf8(c.text);
+        if (c.cp950) {
+            EXPECT_EQ(taken, *c.cp950) << c.name;
+        }
+        QApplication::clipboard()->setText(c.text);
+        EXPECT_EQ(Application().ClipboardText(), taken) << c.name;
+        for (TRoseColoredGrid* g : {&grid, &fromText}) {
+            g->SetColCount(1);
+            g->SetRowCount(1);
+            g->SetCells(0, 0, "");
+        }
+        grid.PasteFromClipboard('\t', {0, 0, -1, -1});
+        fromText.PasteFromStream(taken, '\t', {0, 0, -1, -1});
+        EXPECT_EQ(AllCells(grid), AllCells(fromText)) << c.name;
     }
 }
 
