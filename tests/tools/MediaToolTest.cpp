@@ -320,6 +320,65 @@ TEST_F(MediaToolTest, CheckReadInPartsGivesWhatOneReadingGives) {
     SetCheckReadParts(0);
 }
 
+// Each part of the check writes its own messages, and the reading's messages
+// go in among them: in line order, a line's reading messages (a warning, a
+// skipped line) before its checks', across the parts' boundaries too.
+TEST_F(MediaToolTest, CheckPutsEachLinesReadingMessagesBeforeItsChecksAcrossItsParts) {
+    std::string warned = Line("000002"); // its 成交序號 repeated: a check message too
+    warned.replace(0, 4, " 98 ");        // written back as "  98": a warning
+    std::string media;
+    int reading = 0;   // the reading's messages to come
+    int records = 0;   // the lines read as records
+    std::size_t lines = 0;
+    auto add = [&](const std::string& line, bool record) {
+        media += line + "\r\n";
+        ++lines;
+        records += record ? 1 : 0;
+        reading += record && line != warned ? 0 : 1;
+    };
+    // The check's parts are of 4096 records: skipped lines between two
+    // parts, and warned lines on either side of the boundary.
+    while (records < 10000) {
+        char seq[16];
+        std::snprintf(seq, sizeof seq, "0%05d", records);
+        if (records % 4096 == 0 && records > 0 && media.substr(media.size() - 7) != "short\r\n") {
+            add("short", false);
+            add("short", false);
+        } else if (lines % 97 == 3) {
+            add("short", false);
+        } else {
+            const bool warn = lines % 89 == 7 || records % 4096 == 4095 || records % 4096 == 0;
+            add(warn ? warned : Line(seq, lines % 13 ? "1100923" : "1100230"), true);
+        }
+    }
+    add("short", false); // after the last record
+    const std::string file = Write("parts.dat", media);
+    EXPECT_EQ(Run({"--type", "tran01", "check", file}), 1);
+    std::istringstream said(err);
+    std::string text;
+    std::size_t lastLine = 0;
+    bool checkedThisLine = false;
+    int readingSeen = 0, checks = 0;
+    while (std::getline(said, text)) {
+        ASSERT_EQ(text.rfind(file + ":", 0), 0u) << text;
+        const std::size_t at = file.size() + 1;
+        const std::size_t line = std::stoul(text.substr(at));
+        const std::string message = text.substr(text.find(": ", at) + 2);
+        ASSERT_GE(line, lastLine) << "out of line order: " << text;
+        if (line != lastLine) {
+            checkedThisLine = false;
+        }
+        lastLine = line;
+        const bool fromReading = message.rfind("warning: ", 0) == 0 || message.find("略過") != std::string::npos;
+        EXPECT_FALSE(fromReading && checkedThisLine) << "a reading message after the line's checks: " << text;
+        checkedThisLine = checkedThisLine || !fromReading;
+        (fromReading ? readingSeen : checks) += 1;
+    }
+    EXPECT_EQ(readingSeen, reading);
+    EXPECT_GT(checks, 10000 / 13);
+    EXPECT_EQ(lastLine, lines) << "the skipped line after the last record";
+}
+
 // The fields an export would not write back as the file holds them are
 // warnings, in line order with the reading's own messages; they leave the exit
 // status to the checks.
