@@ -76,6 +76,10 @@ enum class TMeasure { All, ParseAndConvert, Import };
 bool MeasureFile(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t max, TRecordType type,
                  std::size_t n, const std::string& prefix, const std::function<void(Row)>& report,
                  const std::function<void(TForm1&, const std::string&)>& then, TMeasure what = TMeasure::All);
+// The whole import of a Tran01 file of n records into a new window, until
+// its first frame is painted; a negative figure when it went wrong.
+double ImportSeconds(const std::filesystem::path& file, std::size_t n, ScriptedDialogs& dialogs,
+                     bool compare = true, bool keepJournal = true);
 bool ImportRoundTrip(const std::filesystem::path& dir, std::size_t n, ScriptedDialogs& dialogs,
                      const std::function<void(Row)>& report);
 

@@ -78,24 +78,6 @@ double Parse(TRecordType type, const std::string& bytes) {
     return Seconds(t0, Clock::now());
 }
 
-// The whole import of a Tran01 file into a new window, until the first frame
-// is painted, with the round-trip comparison on or off; a negative figure
-// when the import went wrong.
-double ImportSeconds(const std::filesystem::path& file, std::size_t n, ScriptedDialogs& dialogs,
-                     bool compare) {
-    TForm1 form;
-    form.Show();
-    form.SetRoundTripCheck(compare);
-    (void)form.Widget()->grab();
-    dialogs.QueueFile(file);
-    const auto t0 = Clock::now();
-    form.LoadBtn_Tran01.Click();
-    (void)form.Widget()->grab();
-    const double seconds = Seconds(t0, Clock::now());
-    dialogs.ClearShown();
-    return form.DataGrid.RowCount() == static_cast<int>(n) + 2 ? seconds : -1;
-}
-
 } // namespace
 
 // The parse, import, memory and export figures of one file, named with
@@ -178,15 +160,9 @@ bool MeasureFile(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std
             "bytes_per_record", std::nullopt});
     if (type == TRecordType::Tran01 && n * 10 > max) {
         // The same import in a window that keeps no journal.
-        TForm1 unkept;
-        unkept.Journal().SetKeeping(false);
-        unkept.Show();
-        (void)unkept.Widget()->grab();
-        dialogs.QueueFile(file);
-        const auto j0 = Clock::now();
-        unkept.LoadBtn_Tran01.Click();
-        (void)unkept.Widget()->grab();
-        report({"journal-import", n, import, "s", Seconds(j0, Clock::now())});
+        if (const double unkept = ImportSeconds(file, n, dialogs, true, false); unkept >= 0) {
+            report({"journal-import", n, import, "s", unkept});
+        }
     }
 
     if (what == TMeasure::All) {
@@ -247,6 +223,25 @@ bool ImportRoundTrip(const std::filesystem::path& dir, std::size_t n, ScriptedDi
     }
     std::filesystem::remove(file);
     return true;
+}
+
+// The whole import of a Tran01 file into a new window, until the first frame
+// is painted, with the round-trip comparison on or off, in a window keeping
+// its journal or not; a negative figure when the import went wrong.
+double ImportSeconds(const std::filesystem::path& file, std::size_t n, ScriptedDialogs& dialogs, bool compare,
+                     bool keepJournal) {
+    TForm1 form;
+    form.Journal().SetKeeping(keepJournal);
+    form.Show();
+    form.SetRoundTripCheck(compare);
+    (void)form.Widget()->grab();
+    dialogs.QueueFile(file);
+    const auto t0 = Clock::now();
+    form.LoadBtn_Tran01.Click();
+    (void)form.Widget()->grab();
+    const double seconds = Seconds(t0, Clock::now());
+    dialogs.ClearShown();
+    return form.DataGrid.RowCount() == static_cast<int>(n) + 2 ? seconds : -1;
 }
 
 } // namespace norvalt::bench

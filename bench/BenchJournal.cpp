@@ -27,19 +27,12 @@ bool JournalImport(ScriptedDialogs& dialogs, const std::filesystem::path& dir, s
     double kept = 1e100, unkept = 1e100;
     for (int run = 0; run < 3; ++run) {
         for (const bool keeping : {true, false}) {
-            TForm1 form;
-            form.Journal().SetKeeping(keeping);
-            form.Show();
-            (void)form.Widget()->grab();
-            dialogs.QueueFile(file);
-            const auto t0 = Clock::now();
-            form.LoadBtn_Tran01.Click();
-            (void)form.Widget()->grab();
-            (keeping ? kept : unkept) = std::min(keeping ? kept : unkept, Seconds(t0, Clock::now()));
-            if (form.DataGrid.RowCount() != static_cast<int>(n) + 2) {
+            const double seconds = ImportSeconds(file, n, dialogs, true, keeping);
+            if (seconds < 0) {
                 std::fprintf(stderr, "import of %zu records went wrong\n", n);
                 return false;
             }
+            (keeping ? kept : unkept) = std::min(keeping ? kept : unkept, seconds);
         }
     }
     report({"journal-import", n, kept, "s", unkept});
