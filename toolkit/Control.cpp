@@ -51,7 +51,11 @@ int TControl::Height() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    widget_->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+    // Within the largest size a widget takes, so that no edge (a position
+    // plus a size) overflows, whatever a form's stream or a caller gives.
+    constexpr int kLargest = QWIDGETSIZE_MAX;
+    widget_->setGeometry(std::clamp(left, -kLargest, kLargest), std::clamp(top, -kLargest, kLargest),
+                         std::clamp(width, 0, kLargest), std::clamp(height, 0, kLargest));
     if (parent_ && align_ != alNone) {
         parent_->Realign();
     }

@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
+#include <climits>
 
 #include "UiDriver.h"
 #include "text/Cp950.h"
@@ -409,6 +410,29 @@ TEST_F(ToolkitTest, ListChangeEventFiresOnlyForTheUsersPick) {
     PressKey(list.Widget(), Qt::Key_Down);
     EXPECT_EQ(list.ItemIndex(), 0);
     EXPECT_EQ(changes, 1);
+}
+
+// Bounds out of any widget's range (from a damaged form stream, say) are
+// taken at the nearest it holds, with no edge that overflows.
+TEST_F(ToolkitTest, BoundsBeyondAWidgetsRangeAreTakenAtItsEdges) {
+    TPageControl pages(&form);
+    constexpr int kLargest = QWIDGETSIZE_MAX;
+    const struct {
+        int left, top, width, height;
+        TRect expected; // left, top, right, bottom
+    } cases[] = {
+        {INT_MAX, 0, 320, 20, {kLargest, 0, kLargest + 320, 20}},
+        {0, INT_MIN, INT_MAX, INT_MAX, {0, -kLargest, kLargest, 0}},
+        {-5, 7, -10, 30, {-5, 7, -5, 37}},
+        {10, 20, 300, 200, {10, 20, 310, 220}},
+    };
+    for (const auto& c : cases) {
+        pages.SetBounds(c.left, c.top, c.width, c.height);
+        EXPECT_EQ(pages.Left(), c.expected.Left) << c.left;
+        EXPECT_EQ(pages.Top(), c.expected.Top) << c.top;
+        EXPECT_EQ(pages.Left() + pages.Width(), c.expected.Right) << c.width;
+        EXPECT_EQ(pages.Top() + pages.Height(), c.expected.Bottom) << c.height;
+    }
 }
 
 TEST_F(ToolkitTest, TabChangeEventFiresOnlyForTheUsersTabChange) {
