@@ -77,6 +77,25 @@ private:
     const TStoredParts& records_;
 };
 
+// A file's bytes cut into about `count` parts of whole lines, each ending
+// after an LF (which ends a line whatever the line ends are), in order.
+std::vector<std::string_view> LineParts(std::string_view bytes, std::size_t count) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < count && start < bytes.size(); ++k) {
+        const std::size_t lf = bytes.find('\n', std::max(start, bytes.size() * k / count));
+        if (lf == std::string_view::npos) {
+            break;
+        }
+        parts.push_back(bytes.substr(start, lf + 1 - start));
+        start = lf + 1;
+    }
+    if (start < bytes.size() || parts.empty()) {
+        parts.push_back(bytes.substr(start));
+    }
+    return parts;
+}
+
 } // namespace
 
 std::size_t checkReadParts = 0; // see SetCheckReadParts

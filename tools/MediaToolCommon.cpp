@@ -91,25 +91,6 @@ TFileKind KindOf(const std::string& name) {
     return EndsWith(name, ".csv") ? TFileKind::Csv : EndsWith(name, ".xlsx") ? TFileKind::Xlsx : TFileKind::Media;
 }
 
-// A file's bytes cut into about `count` parts of whole lines, each ending
-// after an LF (which ends a line whatever the line ends are), in order.
-std::vector<std::string_view> LineParts(std::string_view bytes, std::size_t count) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t k = 1; k < count && start < bytes.size(); ++k) {
-        const std::size_t lf = bytes.find('\n', std::max(start, bytes.size() * k / count));
-        if (lf == std::string_view::npos) {
-            break;
-        }
-        parts.push_back(bytes.substr(start, lf + 1 - start));
-        start = lf + 1;
-    }
-    if (start < bytes.size() || parts.empty()) {
-        parts.push_back(bytes.substr(start));
-    }
-    return parts;
-}
-
 int WriteConversion(const Context& ctx, const std::string& out, int lastWritten,
                     const std::function<int(TAtomicFileWriter* into, bool quiet)>& convert) {
     TAtomicFileWriter file;

@@ -251,10 +251,6 @@ enum class TFileKind { Media, Csv, Xlsx };
 // What a file's name says it is: a CSV file, a workbook or a media file.
 TFileKind KindOf(const std::string& name);
 
-// A file's bytes cut into about `count` parts of whole lines, each ending
-// after an LF (which ends a line whatever the line ends are), in order.
-std::vector<std::string_view> LineParts(std::string_view bytes, std::size_t count);
-
 // Writes what a conversion makes to the file `out` as the export writes a
 // file: through a new file beside it that then replaces it. The file is
 // opened first and written while convert(into, quiet) reads its input; a
