@@ -228,6 +228,11 @@ TEST(MediaFile, SplitsAtCrLfLfAndCr) {
     EXPECT_EQ(SplitLines("a\r\n\r\nb"), (std::vector<std::string_view>{"a", "", "b"}));
     EXPECT_EQ(SplitLines("\n\r"), (std::vector<std::string_view>{"", ""}));
     EXPECT_TRUE(SplitLines("").empty());
+    // The next CR lies lines ahead of the next LF, and the other way round.
+    EXPECT_EQ(SplitLines("a\nb\nc\r\nd"), (std::vector<std::string_view>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\rb\rc\nd\r"), (std::vector<std::string_view>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\r\r\nb"), (std::vector<std::string_view>{"a", "", "b"}));
+    EXPECT_EQ(SplitLines("abc"), (std::vector<std::string_view>{"abc"}));
 }
 
 TEST(MediaFile, LinesSplitInPiecesAreTheLinesOfTheWhole) {
