@@ -641,4 +641,32 @@ bool TRecordLayout::FieldsComeBack(std::span<const std::string_view> cells) cons
     return CollectFieldFaults(cells, nullptr) == 0;
 }
 
+bool TRecordLayout::FieldsPlain(std::string_view line) const {
+    if (line.size() != lineLength_) {
+        return false;
+    }
+    for (const TLayoutField& f : fields_) {
+        // A code that the export writes back as it stands reads back as its
+        // label; the filler is no cell.
+        if (f.column < 0 || f.conversion == TFieldConversion::Code) {
+            continue;
+        }
+        const std::string_view field(line.data() + f.start - 1, f.width);
+        switch (f.conversion) {
+        case TFieldConversion::Rate:
+        case TFieldConversion::Decimal:
+        case TFieldConversion::Whole:
+            if (!IsDigitsField(field, static_cast<std::size_t>(f.decimals))) {
+                return false;
+            }
+            break;
+        default:
+            if (f.picture == TPicture::Digits ? !FitsDigits(f, field) : HasControl(field)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace norvalt
