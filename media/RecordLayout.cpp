@@ -175,6 +175,9 @@ bool TRecordLayout::Parse(std::string_view line, TParsedRow& row) const {
         // Every field lies inside the line (the constructor saw to that).
         ReadField(f, std::string_view(line.data() + f.start - 1, f.width), out);
         ends[f.column] = out.At();
+        if (f.conversion == TFieldConversion::Code) {
+            row.codes[static_cast<std::size_t>(f.column)] = line[f.start - 1];
+        }
     }
     std::size_t begin = 0;
     for (std::size_t c = 0; c < columns_; ++c) {

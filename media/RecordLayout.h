@@ -85,6 +85,9 @@ struct TParsedRow {
     std::string text;
     std::array<std::string_view, kMaxColumns> views;
     std::size_t count = 0;
+    // Each coded field's code, by its column (the cell is its label): for a
+    // reader that keeps something of its own for each code.
+    std::array<char, kMaxColumns> codes{};
     std::span<const std::string_view> Cells() const { return {views.data(), count}; }
 };
 
