@@ -206,7 +206,9 @@ TEST(FillOps, DigitFieldsAreRecognisedByteForByte) {
 // point, for every field of zeros and nines at every length and decimals.
 TEST(FillOps, DigitsReadAsTheShortestNumberText) {
     for (std::size_t n = 1; n <= 15; ++n) {
-        for (std::uint32_t nines = 0; nines<(1u << n); nines += n> 10 ? 7 : 1) {
+        const std::uint32_t fields = 1u << n;
+        const std::uint32_t step = n > 10 ? 7 : 1; // every field up to ten digits, some beyond
+        for (std::uint32_t nines = 0; nines < fields; nines += step) {
             std::string field(n, '0');
             for (std::size_t i = 0; i < n; ++i) {
                 if (nines >> i & 1) {
