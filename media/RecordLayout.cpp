@@ -81,36 +81,46 @@ public:
         if (text_.size() < 512) {
             text_.resize(512);
         }
+        Take(0);
     }
     void Put(std::string_view value) {
         Room(value.size());
-        detail::CopyBytes(text_.data() + at_, value.data(), value.size());
-        at_ += value.size();
+        detail::CopyBytes(o_, value.data(), value.size());
+        o_ += value.size();
     }
     // A field's decimal read: digits only are written in place; other forms
     // take the general conversion.
     void Decimal(std::string_view field, std::size_t decimals) {
         if (IsDigitsField(field, decimals)) {
             Room(field.size() + 2);
-            at_ =
-                static_cast<std::size_t>(WriteDigitsRead(text_.data() + at_, field, decimals) - text_.data());
+            o_ = WriteDigitsRead(o_, field, decimals);
         } else {
             Put(DecimalRead(field, static_cast<int>(decimals)));
         }
     }
-    std::size_t At() const { return at_; }
+    std::size_t At() const { return static_cast<std::size_t>(o_ - begin_); }
     std::string_view Text(std::size_t begin, std::size_t end) const {
-        return std::string_view(text_).substr(begin, end - begin);
+        return std::string_view(begin_ + begin, end - begin);
     }
 
 private:
     void Room(std::size_t bytes) {
-        if (at_ + bytes > text_.size()) {
-            text_.resize(std::max(text_.size() * 2, at_ + bytes));
+        if (bytes > static_cast<std::size_t>(end_ - o_)) {
+            const std::size_t at = At();
+            text_.resize(std::max(text_.size() * 2, at + bytes));
+            Take(at);
         }
     }
+    // The text's bytes, written at `at`.
+    void Take(std::size_t at) {
+        begin_ = text_.data();
+        o_ = begin_ + at;
+        end_ = begin_ + text_.size();
+    }
     std::string& text_;
-    std::size_t at_ = 0;
+    char* begin_ = nullptr;
+    char* o_ = nullptr; // where the next cell goes
+    char* end_ = nullptr;
 };
 
 } // namespace
