@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,29 @@ private:
 std::string MakeFile(std::size_t n, TRecordType type = TRecordType::Tran01);
 // A deterministic, realistic Tran11 file of n records of the three types.
 std::string MakeTran11File(std::size_t n);
+
+// Where a command's output goes while it is timed: taken as a terminal or a
+// pipe takes it, a piece at a time, and kept only as its count of bytes and
+// lines and a hash of its bytes (the same whatever the pieces), which tell
+// whether two runs wrote the same.
+class TOutputSink final : public std::streambuf {
+public:
+    std::size_t Bytes() const { return bytes_; }
+    std::size_t Lines() const { return lines_; }
+    std::uint64_t Hash() const;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int_type overflow(int_type c) override;
+
+private:
+    void Mix(std::uint64_t word) { hash_ = (hash_ ^ word) * 0x100000001b3u + (hash_ >> 29); }
+    std::uint64_t hash_ = 0xcbf29ce484222325u;
+    unsigned char carry_[8] = {};
+    std::size_t carried_ = 0;
+    std::size_t bytes_ = 0;
+    std::size_t lines_ = 0;
+};
 
 // The process's resident size in bytes.
 std::size_t ResidentBytes();

@@ -105,14 +105,16 @@ void CheckAllRow(TForm1& form, std::size_t n, const std::filesystem::path& file,
             return seconds;
         },
         [&] {
-            std::ostringstream out, err;
+            // The messages go on as they come, as to a terminal, rather
+            // than into a string that grows to a hundred megabytes.
+            TOutputSink messages;
+            std::ostringstream out;
+            std::ostream err(&messages);
             const auto c0 = Clock::now();
             RunMediaTool({"check", file.string()}, out, err);
             const double seconds = Seconds(c0, Clock::now());
-            const std::string text = err.str();
-            std::fprintf(stderr, "check: %zu lines, %zu bytes of messages, hash %016zx\n",
-                         static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), text.size(),
-                         std::hash<std::string>()(text));
+            std::fprintf(stderr, "check: %zu lines, %zu bytes of messages, hash %016llx\n", messages.Lines(),
+                         messages.Bytes(), static_cast<unsigned long long>(messages.Hash()));
             return seconds;
         });
     if (fine) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
 
@@ -118,6 +119,46 @@ void Print(const std::vector<Row>& rows, bool json) {
         }
         std::fflush(stdout);
     }
+}
+
+std::streamsize TOutputSink::xsputn(const char* s, std::streamsize n) {
+    const auto size = static_cast<std::size_t>(n);
+    bytes_ += size;
+    lines_ += static_cast<std::size_t>(std::count(s, s + size, '\n'));
+    std::size_t i = 0;
+    // Eight bytes a word, the bytes a piece ends with carried to the next.
+    for (; carried_ > 0 && carried_ < 8 && i < size; ++i) {
+        carry_[carried_++] = static_cast<unsigned char>(s[i]);
+    }
+    if (carried_ == 8) {
+        std::uint64_t word;
+        std::memcpy(&word, carry_, 8);
+        Mix(word);
+        carried_ = 0;
+    }
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        Mix(word);
+    }
+    for (; i < size; ++i) {
+        carry_[carried_++] = static_cast<unsigned char>(s[i]);
+    }
+    return n;
+}
+
+TOutputSink::int_type TOutputSink::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        const char byte = traits_type::to_char_type(c);
+        xsputn(&byte, 1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::uint64_t TOutputSink::Hash() const {
+    std::uint64_t last = 0;
+    std::memcpy(&last, carry_, carried_);
+    return ((hash_ ^ last) * 0x100000001b3u) ^ bytes_;
 }
 
 double Best(int runs, const std::function<double()>& f) {

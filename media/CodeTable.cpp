@@ -22,11 +22,6 @@ TCodeTable::TCodeTable(std::vector<std::pair<char, std::string>> entries, std::s
     }
 }
 
-const std::string& TCodeTable::Read(char code) const {
-    const std::size_t i = entryOf_[static_cast<unsigned char>(code)];
-    return i < entries_.size() ? entries_[i].second : readDefault_;
-}
-
 // A text of up to 16 bytes is known by its size and two words that together
 // cover every byte: the first and the last eight (overlapping when shorter
 // than 16), or four for a text of four to seven bytes, or the bytes one by

@@ -15,7 +15,10 @@ class TCodeTable {
 public:
     TCodeTable(std::vector<std::pair<char, std::string>> entries, std::string readDefault, char writeDefault);
 
-    const std::string& Read(char code) const;
+    const std::string& Read(char code) const {
+        const std::size_t i = entryOf_[static_cast<unsigned char>(code)];
+        return i < entries_.size() ? entries_[i].second : readDefault_;
+    }
     char Write(std::string_view label) const;
     // The labels in table order.
     std::vector<std::string> Labels() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -58,10 +59,27 @@ bool DecimalWriteReadsBack(std::string_view cell, int decimals, std::size_t widt
 
 namespace detail {
 // Copies n bytes; an empty view's bytes may be a null pointer, which memcpy
-// must not be given even for none.
+// must not be given even for none. A copy of up to 16 bytes, a usual field's,
+// is two fixed-size copies that overlap, made in line rather than by a call.
 inline void CopyBytes(char* out, const char* from, std::size_t n) {
-    if (n > 0) {
+    if (n > 16) {
         std::memcpy(out, from, n);
+    } else if (n >= 8) {
+        std::uint64_t first, last;
+        std::memcpy(&first, from, 8);
+        std::memcpy(&last, from + n - 8, 8);
+        std::memcpy(out, &first, 8);
+        std::memcpy(out + n - 8, &last, 8);
+    } else if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, from, 4);
+        std::memcpy(&last, from + n - 4, 4);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + n - 4, &last, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = from[i];
+        }
     }
 }
 // Where the first point is (npos for none); short cells are searched in line
@@ -86,6 +104,33 @@ template <typename Word> Word Load(const char* p) {
     Word w;
     std::memcpy(&w, p, sizeof w);
     return w;
+}
+// Of a field of digits only, the digits that are not "0", as bytes set in a
+// mask: bit i for byte i. Fields of four bytes or more are read a word at a
+// time (a first and a last word that overlap), where a digit is "0" just
+// when its low four bits are none.
+inline std::uint32_t NonZeroDigits(const char* p, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // A byte's low four bits plus 0x0F carry into 0x10 just when they
+        // are some; the carries, one a byte, are gathered by one multiply.
+        auto mask = [](std::uint64_t w) {
+            constexpr std::uint64_t low = 0x0F0F0F0F0F0F0F0Full;
+            constexpr std::uint64_t carries = 0x1010101010101010ull;
+            const std::uint64_t some = ((w & low) + low) & carries;
+            return static_cast<std::uint32_t>(((some >> 4) * 0x0102040810204080ull) >> 56);
+        };
+        if (n >= 8) {
+            return mask(Load<std::uint64_t>(p)) | mask(Load<std::uint64_t>(p + n - 8)) << (n - 8);
+        }
+        if (n >= 4) {
+            return mask(Load<std::uint32_t>(p)) | mask(Load<std::uint32_t>(p + n - 4)) << (n - 4);
+        }
+    }
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        mask |= static_cast<std::uint32_t>(p[i] != '0') << i;
+    }
+    return mask;
 }
 } // namespace detail
 
@@ -121,20 +166,20 @@ inline bool IsDigitsField(std::string_view field, std::size_t decimals) {
 inline char* WriteDigitsRead(char* out, std::string_view field, std::size_t decimals) {
     const char* p = field.data();
     const std::size_t point = field.size() - decimals;
-    std::size_t first = 0;
-    while (first < point && p[first] == '0') {
-        ++first;
-    }
+    // The first digit that is not "0" (before the point) and the last one
+    // (after it), from the field's mask of such digits.
+    const std::uint32_t some = detail::NonZeroDigits(p, field.size());
+    const std::uint32_t whole = some & ((1u << point) - 1);
+    const std::size_t first = whole != 0 ? static_cast<std::size_t>(std::countr_zero(whole)) : point;
     if (first == point) {
         *out++ = '0';
     } else {
         detail::CopyBytes(out, p + first, point - first);
         out += point - first;
     }
-    std::size_t end = field.size();
-    while (end > point && p[end - 1] == '0') {
-        --end;
-    }
+    const std::uint32_t fraction = some >> point;
+    const std::size_t end =
+        fraction != 0 ? point + 32 - static_cast<std::size_t>(std::countl_zero(fraction)) : point;
     if (end > point) {
         *out++ = '.';
         detail::CopyBytes(out, p + point, end - point);

@@ -1,30 +1,43 @@
 #include "media/MediaFile.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "media/AtomicFile.h"
 #include "media/FileReader.h"
+#include "text/BigPages.h"
 
 namespace norvalt {
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(bytes.substr(start, i - start));
-            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
+    // The next CR and the next LF are each found by a search of their own
+    // (memchr's speed), and kept until passed.
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    auto find = [end](const char* from, char c) {
+        const void* at = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+        return at != nullptr ? static_cast<const char*>(at) : end;
+    };
+    const char* start = begin;
+    const char* cr = find(start, '\r');
+    const char* lf = find(start, '\n');
+    while (start < end) {
+        if (cr < start) {
+            cr = find(start, '\r');
         }
-    }
-    if (start < bytes.size()) {
-        lines.push_back(bytes.substr(start));
+        if (lf < start) {
+            lf = find(start, '\n');
+        }
+        const char* const at = std::min(cr, lf);
+        lines.emplace_back(start, static_cast<std::size_t>(at - start));
+        if (at == end) {
+            break;
+        }
+        start = at + (at == cr && at + 1 < end && at[1] == '\n' ? 2 : 1);
     }
     return lines;
 }
@@ -111,6 +124,8 @@ TReadResult ReadWholeFile(const std::filesystem::path& path) {
         return result;
     }
     result.bytes.reserve(static_cast<std::size_t>(file.Size()));
+    // A large file's bytes fill big pages: one fault for each 2 MB.
+    detail::AdviseBigPages(result.bytes.data(), result.bytes.capacity());
     char buffer[1 << 16];
     while (true) {
         std::size_t n = 0;

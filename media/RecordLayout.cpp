@@ -81,36 +81,46 @@ public:
         if (text_.size() < 512) {
             text_.resize(512);
         }
+        Take(0);
     }
     void Put(std::string_view value) {
         Room(value.size());
-        detail::CopyBytes(text_.data() + at_, value.data(), value.size());
-        at_ += value.size();
+        detail::CopyBytes(o_, value.data(), value.size());
+        o_ += value.size();
     }
     // A field's decimal read: digits only are written in place; other forms
     // take the general conversion.
     void Decimal(std::string_view field, std::size_t decimals) {
         if (IsDigitsField(field, decimals)) {
             Room(field.size() + 2);
-            at_ =
-                static_cast<std::size_t>(WriteDigitsRead(text_.data() + at_, field, decimals) - text_.data());
+            o_ = WriteDigitsRead(o_, field, decimals);
         } else {
             Put(DecimalRead(field, static_cast<int>(decimals)));
         }
     }
-    std::size_t At() const { return at_; }
+    std::size_t At() const { return static_cast<std::size_t>(o_ - begin_); }
     std::string_view Text(std::size_t begin, std::size_t end) const {
-        return std::string_view(text_).substr(begin, end - begin);
+        return std::string_view(begin_ + begin, end - begin);
     }
 
 private:
     void Room(std::size_t bytes) {
-        if (at_ + bytes > text_.size()) {
-            text_.resize(std::max(text_.size() * 2, at_ + bytes));
+        if (bytes > static_cast<std::size_t>(end_ - o_)) {
+            const std::size_t at = At();
+            text_.resize(std::max(text_.size() * 2, at + bytes));
+            Take(at);
         }
     }
+    // The text's bytes, written at `at`.
+    void Take(std::size_t at) {
+        begin_ = text_.data();
+        o_ = begin_ + at;
+        end_ = begin_ + text_.size();
+    }
     std::string& text_;
-    std::size_t at_ = 0;
+    char* begin_ = nullptr;
+    char* o_ = nullptr; // where the next cell goes
+    char* end_ = nullptr;
 };
 
 } // namespace
@@ -175,6 +185,9 @@ bool TRecordLayout::Parse(std::string_view line, TParsedRow& row) const {
         // Every field lies inside the line (the constructor saw to that).
         ReadField(f, std::string_view(line.data() + f.start - 1, f.width), out);
         ends[f.column] = out.At();
+        if (f.conversion == TFieldConversion::Code) {
+            row.codes[static_cast<std::size_t>(f.column)] = line[f.start - 1];
+        }
     }
     std::size_t begin = 0;
     for (std::size_t c = 0; c < columns_; ++c) {
@@ -639,6 +652,34 @@ std::size_t TRecordLayout::FindFieldFaults(std::span<const std::string_view> cel
 
 bool TRecordLayout::FieldsComeBack(std::span<const std::string_view> cells) const {
     return CollectFieldFaults(cells, nullptr) == 0;
+}
+
+bool TRecordLayout::FieldsPlain(std::string_view line) const {
+    if (line.size() != lineLength_) {
+        return false;
+    }
+    for (const TLayoutField& f : fields_) {
+        // A code that the export writes back as it stands reads back as its
+        // label; the filler is no cell.
+        if (f.column < 0 || f.conversion == TFieldConversion::Code) {
+            continue;
+        }
+        const std::string_view field(line.data() + f.start - 1, f.width);
+        switch (f.conversion) {
+        case TFieldConversion::Rate:
+        case TFieldConversion::Decimal:
+        case TFieldConversion::Whole:
+            if (!IsDigitsField(field, static_cast<std::size_t>(f.decimals))) {
+                return false;
+            }
+            break;
+        default:
+            if (f.picture == TPicture::Digits ? !FitsDigits(f, field) : HasControl(field)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace norvalt

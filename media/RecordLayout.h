@@ -85,6 +85,9 @@ struct TParsedRow {
     std::string text;
     std::array<std::string_view, kMaxColumns> views;
     std::size_t count = 0;
+    // Each coded field's code, by its column (the cell is its label): for a
+    // reader that keeps something of its own for each code.
+    std::array<char, kMaxColumns> codes{};
     std::span<const std::string_view> Cells() const { return {views.data(), count}; }
 };
 
@@ -144,6 +147,12 @@ public:
     std::size_t FindFieldFaults(std::span<const std::string_view> cells, std::vector<TFieldFault>& faults) const;
     // Whether every field of the row comes back (FindFieldFaults finds none).
     bool FieldsComeBack(std::span<const std::string_view> cells) const;
+    // Whether every field of a line of LineLength() bytes is plain: a number
+    // of digits only (which the read and the write turn back exactly), digits
+    // where its picture asks for digits, a text without a control byte. The
+    // cells read from a plain line that the export writes back as it stands
+    // all come back: FieldsComeBack, told from the line at a glance.
+    bool FieldsPlain(std::string_view line) const;
 
 private:
     // FindFieldFaults; with no list, stops at the first fault.

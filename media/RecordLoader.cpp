@@ -14,6 +14,10 @@ bool HasLayout(TRecordType type) {
     return LayoutOf(type) != nullptr;
 }
 
+void TRecordSink::RecordRow(std::size_t lineNumber, const TParsedRow& row) {
+    Record(lineNumber, row.Cells());
+}
+
 namespace {
 
 // One line after another through the type's layout; stops at a conversion error.
@@ -48,7 +52,7 @@ public:
         if (roundTrip_) {
             roundTrip_->Compare(number, line, row_.Cells());
         }
-        sink_.Record(number, row_.Cells());
+        sink_.RecordRow(number, row_);
         return true;
     }
 

@@ -13,6 +13,7 @@
 namespace norvalt {
 
 class TRoundTrip;
+struct TParsedRow;
 
 // What a record type's loop reports, line by line (line numbers from 1).
 class TRecordSink {
@@ -25,6 +26,9 @@ public:
     // A taken line's cells, in file order.
     // The views are valid only during the call.
     virtual void Record(std::size_t lineNumber, std::span<const std::string_view> cells) = 0;
+    // The same with the parse's whole row (each coded field's code too);
+    // handed to Record unless a sink takes it itself.
+    virtual void RecordRow(std::size_t lineNumber, const TParsedRow& row);
 };
 
 struct TConversionFailure {

@@ -154,6 +154,8 @@ void MarkUnwritable(const TRecordLayout& layout, std::size_t column, std::string
 bool TRoundTrip::Compare(std::size_t lineNumber, std::string_view line,
                          std::span<const std::string_view> cells) {
     ++compared_;
+    last_ = line;
+    lastDiffers_ = true;
     // A NUL byte stays in its text cell, and the export refuses to write
     // such a cell at all.
     std::optional<std::size_t> unwritable;
@@ -165,6 +167,7 @@ bool TRoundTrip::Compare(std::size_t lineNumber, std::string_view line,
     // Most lines come back as they were, which the quick comparison tells.
     try {
         if (!unwritable && !QuickDiffers(line, cells)) {
+            lastDiffers_ = false;
             return false;
         }
     } catch (const ECellConvertError&) {
@@ -197,6 +200,10 @@ bool TRoundTrip::Compare(std::size_t lineNumber, std::string_view line,
         kept_.push_back(std::move(record));
     }
     return true;
+}
+
+bool TRoundTrip::LastCellsComeBack() const {
+    return !lastDiffers_ && layout_.FieldsPlain(last_);
 }
 
 } // namespace norvalt

@@ -49,6 +49,10 @@ public:
 
     // A taken line and its cells; returns whether the export would change it.
     bool Compare(std::size_t lineNumber, std::string_view line, std::span<const std::string_view> cells);
+    // Whether the cells of the line compared last all come back: the export
+    // writes the line back as it stands, and its fields are plain
+    // (TRecordLayout::FieldsPlain). Valid while that line is.
+    bool LastCellsComeBack() const;
 
     // The fields in which the written line differs from the file's line, in
     // position order (both lines of the layout's length).
@@ -93,6 +97,8 @@ private:
     std::size_t differing_ = 0;
     std::vector<TRecordDifference> kept_;
     std::string written_; // the export's line, reused
+    std::string_view last_; // the line compared last
+    bool lastDiffers_ = true;
 };
 
 } // namespace norvalt

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/BigPages.h"
+#include "text/BigPages.h"
 
 namespace norvalt {
 

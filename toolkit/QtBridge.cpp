@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
+#include "text/BigPages.h"
 #include "text/Cp950.h"
 #include "text/Literal.h"
-#include "toolkit/BigPages.h"
 
 namespace norvalt {
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -41,6 +42,10 @@ public:
         }
         const TPart& part = PartOf(record);
         return part.records->Cell(record - part.firstRecord, column);
+    }
+    bool ComeBack(std::size_t record) const {
+        const TPart& part = PartOf(record);
+        return part.records->ComeBack(record - part.firstRecord);
     }
     std::size_t Line(std::size_t record) const {
         const TPart& part = PartOf(record);
@@ -199,7 +204,9 @@ int Check(const Context& ctx, const std::string& file) {
     // reading's messages of its lines put before the first check message of
     // a line at or after theirs. A part takes the reading's messages of the
     // lines after the part before it up to its own last record's line, and
-    // the texts are written one after another.
+    // the texts are written in the parts' order. The fields of a record read
+    // from a plain line that the export writes back as it stands all come
+    // back, unsearched.
     const StoredRows rows(stored);
     constexpr int kPartRows = 4096;
     const int lastRecord = static_cast<int>(stored.Records());
@@ -209,35 +216,60 @@ int Check(const Context& ctx, const std::string& file) {
             std::upper_bound(said.begin(), said.end(), line, [](std::size_t l, const auto& m) { return l < m.first; }) -
             said.begin());
     };
+    // A part's text is written once every part before it is: by the thread
+    // that checked the last of them, while the others check on. A written
+    // text's room is handed to a part still to come.
+    std::mutex writing;
+    std::vector<char> done(texts.size());
+    std::size_t written = 0;
+    std::vector<std::string> spare;
+    auto partStarts = [&](std::size_t p) {
+        const std::lock_guard lock(writing);
+        if (!spare.empty()) {
+            texts[p] = std::move(spare.back());
+            spare.pop_back();
+        }
+    };
+    auto partDone = [&](std::size_t p) {
+        const std::lock_guard lock(writing);
+        done[p] = 1;
+        for (; written < texts.size() && done[written]; ++written) {
+            write(texts[written]);
+            spare.push_back(std::move(texts[written]));
+        }
+    };
     std::atomic<bool> failed{false};
-    CheckInParts(*type, rows, lastRecord, kPartRows,
-                 [&](std::size_t p, TRecordSweep& sweep, int first, int last, const std::function<bool(int)>& goOn) {
-                     std::string& text = texts[p];
-                     std::size_t nextSaid = first > 1 ? saidFrom(stored.Line(static_cast<std::size_t>(first - 2))) : 0;
-                     const std::size_t endSaid = saidFrom(stored.Line(static_cast<std::size_t>(last - 1)));
-                     std::vector<std::string_view> views;
-                     for (int row = first; row <= last && goOn(row); ++row) {
-                         const auto r = static_cast<std::size_t>(row - 1);
-                         const std::size_t line = stored.Line(r);
-                         stored.Cells(r, views);
-                         if (sweep.CheckNext(views, [&](std::string_view message) {
-                                 for (; nextSaid < endSaid && said[nextSaid].first <= line; ++nextSaid) {
-                                     put(text, said[nextSaid]);
-                                 }
-                                 AppendPlace(text, file, line);
-                                 AppendCp950AsUtf8(message, text);
-                                 text += '\n';
-                             }) > 0) {
-                             failed = true;
-                         }
-                     }
-                     for (; nextSaid < endSaid; ++nextSaid) {
-                         put(text, said[nextSaid]);
-                     }
-                 });
-    for (std::string& text : texts) {
-        write(text);
-    }
+    CheckInParts(
+        *type, rows, lastRecord, kPartRows,
+        [&](std::size_t p, TRecordSweep& sweep, int first, int last, const std::function<bool(int)>& goOn) {
+            partStarts(p);
+            std::string& text = texts[p];
+            std::size_t nextSaid = first > 1 ? saidFrom(stored.Line(static_cast<std::size_t>(first - 2))) : 0;
+            const std::size_t endSaid = saidFrom(stored.Line(static_cast<std::size_t>(last - 1)));
+            std::vector<std::string_view> views;
+            for (int row = first; row <= last && goOn(row); ++row) {
+                const auto r = static_cast<std::size_t>(row - 1);
+                const std::size_t line = stored.Line(r);
+                stored.Cells(r, views);
+                auto say = [&](std::string_view message) {
+                    for (; nextSaid < endSaid && said[nextSaid].first <= line; ++nextSaid) {
+                        put(text, said[nextSaid]);
+                    }
+                    AppendPlace(text, file, line);
+                    AppendCp950AsUtf8(message, text);
+                    text += '\n';
+                };
+                if (sweep.CheckNext(views, say,
+                                    stored.ComeBack(r) ? TRecordSweep::TKnown::ComeBack
+                                                       : TRecordSweep::TKnown::Nothing) > 0) {
+                    failed = true;
+                }
+            }
+            for (; nextSaid < endSaid; ++nextSaid) {
+                put(text, said[nextSaid]);
+            }
+            partDone(p);
+        });
     // The reading's messages after the last record's line.
     std::string text;
     for (std::size_t m = lastRecord > 0 ? saidFrom(stored.Line(static_cast<std::size_t>(lastRecord - 1))) : 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "media/CodeTable.h"
 #include "sheets/Csv.h"
 #include "tools/MediaToolCommon.h"
 
@@ -21,6 +22,25 @@ public:
         : TMediaReader(ctx, std::move(file)), out_(out) {}
 
     void Record(std::size_t line, std::span<const std::string_view> cells) override {
+        Row(line, cells, nullptr);
+    }
+    void RecordRow(std::size_t line, const TParsedRow& row) override {
+        Row(line, row.Cells(), row.codes.data());
+    }
+    // Hands the rest over (the header row at least).
+    void Finish() {
+        if (!headed_) {
+            Head();
+        }
+        Hand();
+    }
+    bool Failed() const { return failed_; }
+    std::string CellErrors() const { return cellErrors_.str(); }
+
+private:
+    // A record's row; with the codes of its coded fields (by column), whose
+    // labels go straight to their CSV texts, made once for every code.
+    void Row(std::size_t line, std::span<const std::string_view> cells, const char* codes) {
         if (!headed_) {
             Head();
         }
@@ -39,8 +59,12 @@ public:
             const std::string_view cell = cells[c];
             // A coded field's cell is one of its few labels, mostly Chinese
             // and some long: it goes straight to the labels already made.
-            if (coded_[c % coded_.size()] && !cell.empty()) {
-                OtherCell(line, c, cell);
+            if (const int coded = codedAt_[c % codedAt_.size()]; coded >= 0 && !cell.empty()) {
+                if (codes != nullptr) {
+                    Put(codeCsv_[static_cast<std::size_t>(coded)][static_cast<unsigned char>(codes[c])]);
+                } else {
+                    OtherCell(line, c, cell);
+                }
                 continue;
             }
             // Copied as it stands, and kept when it is ASCII (its own UTF-8)
@@ -64,17 +88,6 @@ public:
             Hand();
         }
     }
-    // Hands the rest over (the header row at least).
-    void Finish() {
-        if (!headed_) {
-            Head();
-        }
-        Hand();
-    }
-    bool Failed() const { return failed_; }
-    std::string CellErrors() const { return cellErrors_.str(); }
-
-private:
     // The bytes that keep a cell from being copied as it stands: those of
     // Chinese text and those that call for quotes.
     static constexpr std::array<unsigned char, 256> kSpecial = [] {
@@ -118,9 +131,17 @@ private:
     }
     void Head() {
         headed_ = true;
+        codedAt_.fill(-1);
         for (const TLayoutField& f : LayoutOf(Type())->Fields()) {
-            if (f.conversion == TFieldConversion::Code && static_cast<std::size_t>(f.column) < coded_.size()) {
-                coded_[static_cast<std::size_t>(f.column)] = true;
+            if (f.conversion == TFieldConversion::Code &&
+                static_cast<std::size_t>(f.column) < codedAt_.size()) {
+                codedAt_[static_cast<std::size_t>(f.column)] = static_cast<int>(codeCsv_.size());
+                std::array<std::string, 256>& csv = codeCsv_.emplace_back();
+                for (int code = 0; code < 256; ++code) {
+                    utf8_.clear();
+                    AppendCp950AsUtf8(f.table->Read(static_cast<char>(code)), utf8_);
+                    AppendCsvField(utf8_, csv[static_cast<std::size_t>(code)]);
+                }
             }
         }
         field_ = "\xEF\xBB\xBF";
@@ -170,7 +191,8 @@ private:
     static constexpr std::size_t kKnownPerColumn = 16;
     std::array<std::array<TKnownCell, kKnownPerColumn>, 32> known_; // by column
     std::array<std::size_t, 32> next_{};                            // the slot a new text takes
-    std::array<bool, 32> coded_{};                                  // by column: a coded field's
+    std::array<int, 32> codedAt_{};                     // by column: a coded field's among codeCsv_, or -1
+    std::vector<std::array<std::string, 256>> codeCsv_; // a coded field's CSV text of each code
     TAtomicFileWriter* out_;
     bool headed_ = false;
     bool failed_ = false;

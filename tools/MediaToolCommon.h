@@ -5,6 +5,7 @@
 // for the checks, and the commands themselves, one file each.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "media/RecordLoader.h"
 #include "media/RecordType.h"
 #include "media/RoundTrip.h"
+#include "text/BigPages.h"
 #include "text/Cp950.h"
 #include "text/PathUtf8.h"
 
@@ -104,6 +106,7 @@ public:
         std::optional<TFileFailure> readFailure;
         const TLoadSummary summary =
             LoadRecordFile(type_, Utf8ToPath(file_), *this, readFailure, roundTrip ? &*roundTrip : nullptr);
+        roundTrip_ = nullptr;
         if (readFailure) {
             ReportFileFailure(ctx_, file_, *readFailure);
             return kFailed;
@@ -119,6 +122,7 @@ public:
         std::optional<TRoundTrip> roundTrip;
         StartRoundTrip(roundTrip);
         const TLoadSummary summary = LoadRecords(type_, bytes, *this, roundTrip ? &*roundTrip : nullptr);
+        roundTrip_ = nullptr;
         lines = summary.taken + summary.skipped + summary.refused + (summary.failure ? 1 : 0);
         return Ended(summary);
     }
@@ -135,13 +139,20 @@ public:
     void SetRoundTripWarnings(bool on) { roundTripWarnings_ = on; }
 
 protected:
+    // Whether the cells of the line just taken all come back (known only
+    // with round-trip warnings on, whose comparison comes before the record
+    // is handed on): TRoundTrip::LastCellsComeBack.
+    bool CellsComeBack() const { return roundTrip_ != nullptr && roundTrip_->LastCellsComeBack(); }
+
     const Context& ctx_;
 
 private:
     void StartRoundTrip(std::optional<TRoundTrip>& roundTrip) {
+        roundTrip_ = nullptr;
         if (roundTripWarnings_) {
             roundTrip.emplace(*LayoutOf(type_), 0);
             roundTrip->OnDifference = [this](const TRecordDifference& d) { RoundTripWarning(d); };
+            roundTrip_ = &*roundTrip;
         }
     }
     // The status a reading ended with; a line that ended it is reported.
@@ -185,6 +196,7 @@ private:
     TRecordType type_ = TRecordType::Tran01;
     bool quiet_ = false;
     bool roundTripWarnings_ = false;
+    const TRoundTrip* roundTrip_ = nullptr; // while a reading with round-trip warnings goes on
 };
 
 
@@ -194,15 +206,36 @@ class TStoredRecords final : public TMediaReader {
 public:
     using TMediaReader::TMediaReader;
     void Record(std::size_t line, std::span<const std::string_view> cells) override {
-        if (firstCell_.empty()) {
+        if (lines.empty()) {
             Reserve(cells.size());
         }
-        for (const std::string_view cell : cells) {
-            bytes_.append(cell);
-            ends_.push_back(bytes_.size());
-        }
-        firstCell_.push_back(ends_.size() - cells.size());
+        const std::size_t begin = bytes_.size();
+        begin_.push_back(begin);
+        firstCell_.push_back(ends_.size());
+        comeBack_.push_back(CellsComeBack());
         lines.push_back(line);
+        // The parse writes a record's cells back to back, which take one
+        // copy; a cell's end is kept from its record's start, in four bytes.
+        const char* next = cells.empty() ? nullptr : cells.front().data();
+        std::size_t end = 0;
+        ends_.resize(ends_.size() + cells.size());
+        std::uint32_t* ends = ends_.data() + ends_.size() - cells.size();
+        for (const std::string_view cell : cells) {
+            if (cell.data() != next && !cell.empty()) {
+                next = nullptr;
+            } else if (next != nullptr) {
+                next += cell.size();
+            }
+            end += cell.size();
+            *ends++ = static_cast<std::uint32_t>(end);
+        }
+        if (next != nullptr) {
+            bytes_.append(cells.front().data(), end);
+        } else {
+            for (const std::string_view cell : cells) {
+                bytes_.append(cell);
+            }
+        }
     }
     // The bytes that will be read (a part's), when not the file's size.
     void SetBytesToRead(std::size_t bytes) { bytesToRead_ = bytes; }
@@ -218,9 +251,11 @@ public:
             return {};
         }
         const std::size_t i = firstCell_[record] + column;
-        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+        const std::size_t begin = column == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(begin_[record] + begin, ends_[i] - begin);
     }
+    // Whether a record's cells are known to come back (CellsComeBack).
+    bool ComeBack(std::size_t record) const { return comeBack_[record] != 0; }
 
 private:
     // Room for as many records as the file's size allows, made at once, so
@@ -235,15 +270,23 @@ private:
         const std::size_t records = size / (LayoutOf(Type())->LineLength() + 1);
         bytes_.reserve(size + size / 2); // labels are longer than their codes
         ends_.reserve(records * cellsPerRecord);
+        begin_.reserve(records);
         firstCell_.reserve(records);
+        comeBack_.reserve(records);
         lines.reserve(records);
+        // The cells and their ends fill big pages: one fault for each 2 MB.
+        detail::AdviseBigPages(bytes_.data(), bytes_.capacity());
+        detail::AdviseBigPages(ends_.data(), ends_.capacity() * sizeof(std::uint32_t));
     }
 
-    // Every record's cells back to back, where each cell ends, and where
-    // each record's cells start: a million records take a few allocations.
+    // Every record's cells back to back, where each record's cells start in
+    // the bytes and among the ends, and where each cell ends from its
+    // record's start: a million records take a few allocations.
     std::string bytes_;
-    std::vector<std::size_t> ends_;
+    std::vector<std::size_t> begin_;
     std::vector<std::size_t> firstCell_;
+    std::vector<std::uint32_t> ends_;
+    std::vector<unsigned char> comeBack_;
     std::size_t bytesToRead_ = 0;
 };
 

@@ -80,8 +80,8 @@ std::string TRecordSweep::CheckMessage(std::span<const std::string_view> cells) 
 }
 
 std::size_t TRecordSweep::CheckNext(std::span<const std::string_view> cells,
-                                    const std::function<void(std::string_view)>& line) {
-    const std::size_t lines = Check(cells, line);
+                                    const std::function<void(std::string_view)>& line, TKnown known) {
+    const std::size_t lines = Check(cells, line, known);
     // The record is one of the records before the next, whatever its check
     // found: the duplicate search of the next sees it as the grid would.
     Pass(cells);
@@ -89,7 +89,7 @@ std::size_t TRecordSweep::CheckNext(std::span<const std::string_view> cells,
 }
 
 std::size_t TRecordSweep::Check(std::span<const std::string_view> cells,
-                                const std::function<void(std::string_view)>& line) {
+                                const std::function<void(std::string_view)>& line, TKnown known) {
     std::size_t lines = 0;
     bool unreadable = false;
     try {
@@ -103,7 +103,7 @@ std::size_t TRecordSweep::Check(std::span<const std::string_view> cells,
     // so that it reads back as its cell (a number the loading could not read
     // is named by its conversion message already).
     const TRecordLayout& layout = *LayoutOf(type_);
-    if (!layout.FieldsComeBack(cells)) {
+    if (known != TKnown::ComeBack && !layout.FieldsComeBack(cells)) {
         std::vector<TFieldFault> faults;
         layout.FindFieldFaults(cells, faults);
         for (const TFieldFault& f : faults) {

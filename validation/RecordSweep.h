@@ -34,8 +34,13 @@ public:
     // ("「HEADING」：表格中是「…」，檔案會寫成「…」"); returns how many there were
     // (none when the record passes). A cell that the loading cannot read ends
     // that record's check with the conversion's message.
+    // known: ComeBack for cells read from a plain line (TRecordLayout::
+    // FieldsPlain) that the export writes back as it stands, whose fields
+    // all come back by that alone: their search is left out.
+    enum class TKnown { Nothing, ComeBack };
     std::size_t CheckNext(std::span<const std::string_view> cells,
-                          const std::function<void(std::string_view line)>& line);
+                          const std::function<void(std::string_view line)>& line,
+                          TKnown known = TKnown::Nothing);
     // The same, with the lines gathered.
     std::vector<std::string> CheckNext(std::span<const std::string_view> cells);
     // CheckNext in two steps, for records that may not be taken: Check checks
@@ -43,7 +48,7 @@ public:
     // not come back) without counting it; Pass counts the next record among
     // the records before those that follow, unchecked.
     std::size_t Check(std::span<const std::string_view> cells,
-                      const std::function<void(std::string_view line)>& line);
+                      const std::function<void(std::string_view line)>& line, TKnown known = TKnown::Nothing);
     void Pass(std::span<const std::string_view> cells);
     // The records checked so far.
     int Checked() const { return checked_; }

@@ -7,6 +7,8 @@
 #include "TestFiles.h"
 #include "media/MediaFile.h"
 #include "media/RecordLayout.h"
+#include "media/RoundTrip.h"
+#include "text/Exception.h"
 #include "text/Literal.h"
 
 using namespace norvalt;
@@ -162,6 +164,53 @@ TEST(FieldFaults, ValidRecordsPass) {
     }
     const std::vector<std::string> typed = {"98  ", "A91104 ", "3", "0000000", "1234.50", "0.00", "0000000.0000"};
     EXPECT_TRUE(FaultsOf(Tran11Layout(), typed).empty());
+}
+
+// A plain line that the export writes back as it stands has every field
+// come back, as the check of a file takes it to without searching: shown for
+// each byte of each example line changed to bytes that break a picture or a
+// number. Lines that come back but are not plain are where a field may still
+// fail (a point in a rate's digits), and some of them do.
+TEST(FieldFaults, APlainLineThatComesBackHasNoFault) {
+    const std::pair<const char*, const TRecordLayout*> files[] = {
+        {"tran01", &Tran01Layout()}, {"tran06e", &Tran06Layout()}, {"tran11", &Tran11Layout()}};
+    const char bytes[] = {' ', '0', '9', '-', '.', '+', 'E', 'A', '\x01', '\xA4'};
+    for (const auto& [name, layout] : files) {
+        std::ifstream in(std::string(NORVALT_SOURCE_DIR "/examples/") + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        std::stringstream file;
+        file << in.rdbuf();
+        const std::string all = file.str();
+        const std::string original(SplitLines(all).front());
+        std::size_t plainBack = 0;
+        std::size_t failingBack = 0;
+        for (std::size_t at = 0; at < original.size(); ++at) {
+            for (const char b : bytes) {
+                std::string line = original;
+                line[at] = b;
+                TParsedRow row;
+                try {
+                    if (!layout->Parse(line, row)) {
+                        continue;
+                    }
+                } catch (const EConvertError&) {
+                    continue;
+                }
+                TRoundTrip roundTrip(*layout);
+                const bool differs = roundTrip.Compare(1, line, row.Cells());
+                const bool comeBack = layout->FieldsComeBack(row.Cells());
+                EXPECT_EQ(roundTrip.LastCellsComeBack(), !differs && layout->FieldsPlain(line));
+                if (roundTrip.LastCellsComeBack()) {
+                    ++plainBack;
+                    EXPECT_TRUE(comeBack) << name << ": " << line;
+                } else if (!differs && !comeBack) {
+                    ++failingBack;
+                }
+            }
+        }
+        EXPECT_GT(plainBack, original.size()) << name;
+        EXPECT_GT(failingBack, 0u) << name;
+    }
 }
 
 } // namespace

@@ -201,6 +201,35 @@ TEST(FillOps, DigitFieldsAreRecognisedByteForByte) {
     EXPECT_TRUE(IsDigitsField("123", 3));
 }
 
+// The word-at-a-time read of a field of digits gives the digits with the
+// point put in, with no leading zeros (but one) nor trailing ones after the
+// point, for every field of zeros and nines at every length and decimals.
+TEST(FillOps, DigitsReadAsTheShortestNumberText) {
+    for (std::size_t n = 1; n <= 15; ++n) {
+        const std::uint32_t fields = 1u << n;
+        const std::uint32_t step = n > 10 ? 7 : 1; // every field up to ten digits, some beyond
+        for (std::uint32_t nines = 0; nines < fields; nines += step) {
+            std::string field(n, '0');
+            for (std::size_t i = 0; i < n; ++i) {
+                if (nines >> i & 1) {
+                    field[i] = '9';
+                }
+            }
+            for (std::size_t decimals = 0; decimals <= n; ++decimals) {
+                std::string whole = field.substr(0, n - decimals);
+                std::string fraction = field.substr(n - decimals);
+                whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+                fraction.erase(fraction.find_last_not_of('0') + 1);
+                const std::string expected =
+                    (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
+                char out[32];
+                ASSERT_EQ(std::string(out, WriteDigitsRead(out, field, decimals)), expected)
+                    << field << " " << decimals;
+            }
+        }
+    }
+}
+
 TEST(RecordType, FileNamesDecideTheType) {
     const std::pair<const char*, std::optional<TRecordType>> cases[] = {
         {"/data/tran01", TRecordType::Tran01},
@@ -228,6 +257,11 @@ TEST(MediaFile, SplitsAtCrLfLfAndCr) {
     EXPECT_EQ(SplitLines("a\r\n\r\nb"), (std::vector<std::string_view>{"a", "", "b"}));
     EXPECT_EQ(SplitLines("\n\r"), (std::vector<std::string_view>{"", ""}));
     EXPECT_TRUE(SplitLines("").empty());
+    // The next CR lies lines ahead of the next LF, and the other way round.
+    EXPECT_EQ(SplitLines("a\nb\nc\r\nd"), (std::vector<std::string_view>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\rb\rc\nd\r"), (std::vector<std::string_view>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\r\r\nb"), (std::vector<std::string_view>{"a", "", "b"}));
+    EXPECT_EQ(SplitLines("abc"), (std::vector<std::string_view>{"abc"}));
 }
 
 TEST(MediaFile, LinesSplitInPiecesAreTheLinesOfTheWhole) {

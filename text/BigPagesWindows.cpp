@@ -1,4 +1,4 @@
-#include "toolkit/BigPages.h"
+#include "text/BigPages.h"
 
 #include <new>
 #include <windows.h>
