@@ -8,7 +8,6 @@
 #include "media/MediaFile.h"
 #include "media/RecordLayout.h"
 #include "media/RoundTrip.h"
-#include "text/Exception.h"
 #include "text/Literal.h"
 
 using namespace norvalt;
@@ -34,6 +33,21 @@ std::vector<TFieldFault> FaultsOf(const TRecordLayout& layout, const std::vector
     EXPECT_EQ(found, faults.size());
     EXPECT_EQ(layout.FieldsComeBack(views), faults.empty());
     return faults;
+}
+
+// The example file's bytes, and the layout it is read with.
+struct TExample {
+    const char* name;
+    const TRecordLayout* layout;
+};
+const TExample kExamples[] = {
+    {"tran01", &Tran01Layout()}, {"tran06e", &Tran06Layout()}, {"tran11", &Tran11Layout()}};
+std::string ExampleBytes(const char* name) {
+    std::ifstream in(std::string(NORVALT_SOURCE_DIR "/examples/") + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 struct FaultCase {
@@ -148,14 +162,8 @@ TEST(FieldFaults, ARowListsEveryFaultInPositionOrder) {
 // The records of the example files, and the Tran11 record in the form the
 // panel types it, all come back.
 TEST(FieldFaults, ValidRecordsPass) {
-    const std::pair<const char*, const TRecordLayout*> files[] = {
-        {"tran01", &Tran01Layout()}, {"tran06e", &Tran06Layout()}, {"tran11", &Tran11Layout()}};
-    for (const auto& [name, layout] : files) {
-        std::ifstream in(std::string(NORVALT_SOURCE_DIR "/examples/") + name, std::ios::binary);
-        ASSERT_TRUE(in) << name;
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        const std::string all = bytes.str();
+    for (const auto& [name, layout] : kExamples) {
+        const std::string all = ExampleBytes(name);
         const std::vector<std::string_view> lines = SplitLines(all);
         ASSERT_FALSE(lines.empty());
         for (std::string_view line : lines) {
@@ -172,15 +180,9 @@ TEST(FieldFaults, ValidRecordsPass) {
 // number. Lines that come back but are not plain are where a field may still
 // fail (a point in a rate's digits), and some of them do.
 TEST(FieldFaults, APlainLineThatComesBackHasNoFault) {
-    const std::pair<const char*, const TRecordLayout*> files[] = {
-        {"tran01", &Tran01Layout()}, {"tran06e", &Tran06Layout()}, {"tran11", &Tran11Layout()}};
     const char bytes[] = {' ', '0', '9', '-', '.', '+', 'E', 'A', '\x01', '\xA4'};
-    for (const auto& [name, layout] : files) {
-        std::ifstream in(std::string(NORVALT_SOURCE_DIR "/examples/") + name, std::ios::binary);
-        ASSERT_TRUE(in) << name;
-        std::stringstream file;
-        file << in.rdbuf();
-        const std::string all = file.str();
+    for (const auto& [name, layout] : kExamples) {
+        const std::string all = ExampleBytes(name);
         const std::string original(SplitLines(all).front());
         std::size_t plainBack = 0;
         std::size_t failingBack = 0;
@@ -189,11 +191,7 @@ TEST(FieldFaults, APlainLineThatComesBackHasNoFault) {
                 std::string line = original;
                 line[at] = b;
                 TParsedRow row;
-                try {
-                    if (!layout->Parse(line, row)) {
-                        continue;
-                    }
-                } catch (const EConvertError&) {
+                if (!test::ParseRecord(*layout, line, row)) {
                     continue;
                 }
                 TRoundTrip roundTrip(*layout);

@@ -172,11 +172,7 @@ TEST(RoundTrip, AgreesWithTheExportsWriterOnManyLines) {
             }
             ASSERT_EQ(line.size(), layout->LineLength());
             TParsedRow row;
-            try {
-                if (!layout->Parse(line, row)) {
-                    continue;
-                }
-            } catch (const EConvertError&) {
+            if (!test::ParseRecord(*layout, line, row)) {
                 continue;
             }
             std::string written;

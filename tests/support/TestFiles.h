@@ -1,13 +1,14 @@
 #pragma once
 
-// Files for tests: Tran01 and Tran06 lines built from their fields, a
-// temporary folder that removes itself, and permission bits that count for
-// root too.
+// Files for tests: Tran01 and Tran06 lines built from their fields, a line
+// read as the import reads it, a temporary folder that removes itself, and
+// permission bits that count for root too.
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #ifdef _WIN32
 #include <random>
 #else
@@ -17,6 +18,9 @@
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #endif
+
+#include "media/RecordLayout.h"
+#include "text/Exception.h"
 
 namespace norvalt::test {
 
@@ -28,6 +32,16 @@ struct TTran01LineParts {
     std::string customer = "A123456789";
     std::string high = "0012345";
 };
+
+// A line's cells as the import reads them; false when the layout refuses
+// the line or one of its numbers is no number.
+inline bool ParseRecord(const TRecordLayout& layout, std::string_view line, TParsedRow& row) {
+    try {
+        return layout.Parse(line, row);
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
 
 // A 121-byte Tran01 line: 買賣斷, own account, a buy; rates 1.2345, 1.1, 1.15.
 inline std::string Tran01Line(const TTran01LineParts& p = {}) {
