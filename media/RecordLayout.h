@@ -151,7 +151,10 @@ public:
     // of digits only (which the read and the write turn back exactly), digits
     // where its picture asks for digits, a text without a control byte. The
     // cells read from a plain line that the export writes back as it stands
-    // all come back: FieldsComeBack, told from the line at a glance.
+    // all come back: FieldsComeBack, told from the line at a glance. This
+    // rests on which fields TRoundTrip's quick comparison takes as coming
+    // back unwritten: a change to either, or a new conversion or picture,
+    // must keep FieldFaults.APlainLineThatComesBackHasNoFault passing.
     bool FieldsPlain(std::string_view line) const;
 
 private:

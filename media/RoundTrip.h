@@ -75,7 +75,9 @@ private:
     // How the quick comparison takes a field: not at all (it always comes
     // back), by its code, as a number (digits only come back), as a trimmed
     // text (nothing trimmed comes back), or through the layout's field
-    // writer (also where the others are not sure).
+    // writer (also where the others are not sure). LastCellsComeBack, and
+    // the check that leaves out its search for fields that would not come
+    // back, rest on these (see TRecordLayout::FieldsPlain).
     enum class TQuick : unsigned char { Same, Code, Number, Trimmed, Write };
     struct TFieldPlan {
         const TLayoutField* field = nullptr;

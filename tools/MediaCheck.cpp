@@ -230,8 +230,15 @@ int Check(const Context& ctx, const std::string& file) {
             spare.pop_back();
         }
     };
-    auto partDone = [&](std::size_t p) {
+    // A part that did not finish (another part raised) writes nothing, nor
+    // does any part after it: the check ends with what raised.
+    bool cut = false;
+    auto partDone = [&](std::size_t p, bool finished) {
         const std::lock_guard lock(writing);
+        cut = cut || !finished;
+        if (cut) {
+            return;
+        }
         done[p] = 1;
         for (; written < texts.size() && done[written]; ++written) {
             write(texts[written]);
@@ -247,7 +254,8 @@ int Check(const Context& ctx, const std::string& file) {
             std::size_t nextSaid = first > 1 ? saidFrom(stored.Line(static_cast<std::size_t>(first - 2))) : 0;
             const std::size_t endSaid = saidFrom(stored.Line(static_cast<std::size_t>(last - 1)));
             std::vector<std::string_view> views;
-            for (int row = first; row <= last && goOn(row); ++row) {
+            int row = first;
+            for (; row <= last && goOn(row); ++row) {
                 const auto r = static_cast<std::size_t>(row - 1);
                 const std::size_t line = stored.Line(r);
                 stored.Cells(r, views);
@@ -268,7 +276,7 @@ int Check(const Context& ctx, const std::string& file) {
             for (; nextSaid < endSaid; ++nextSaid) {
                 put(text, said[nextSaid]);
             }
-            partDone(p);
+            partDone(p, row > last);
         });
     // The reading's messages after the last record's line.
     std::string text;

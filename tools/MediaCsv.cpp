@@ -191,7 +191,11 @@ private:
     static constexpr std::size_t kKnownPerColumn = 16;
     std::array<std::array<TKnownCell, kKnownPerColumn>, 32> known_; // by column
     std::array<std::size_t, 32> next_{};                            // the slot a new text takes
-    std::array<int, 32> codedAt_{};                     // by column: a coded field's among codeCsv_, or -1
+    std::array<int, 32> codedAt_ = [] {
+        std::array<int, 32> none;
+        none.fill(-1);
+        return none;
+    }();                                                // by column: a coded field's among codeCsv_, or -1
     std::vector<std::array<std::string, 256>> codeCsv_; // a coded field's CSV text of each code
     TAtomicFileWriter* out_;
     bool headed_ = false;

@@ -101,12 +101,12 @@ public:
             return kFailed;
         }
         type_ = *type;
+        const TReading reading{*this};
         std::optional<TRoundTrip> roundTrip;
         StartRoundTrip(roundTrip);
         std::optional<TFileFailure> readFailure;
         const TLoadSummary summary =
             LoadRecordFile(type_, Utf8ToPath(file_), *this, readFailure, roundTrip ? &*roundTrip : nullptr);
-        roundTrip_ = nullptr;
         if (readFailure) {
             ReportFileFailure(ctx_, file_, *readFailure);
             return kFailed;
@@ -119,10 +119,10 @@ public:
     // (up to the one that ended the reading).
     int ReadPart(TRecordType type, std::string_view bytes, std::size_t& lines) {
         type_ = type;
+        const TReading reading{*this};
         std::optional<TRoundTrip> roundTrip;
         StartRoundTrip(roundTrip);
         const TLoadSummary summary = LoadRecords(type_, bytes, *this, roundTrip ? &*roundTrip : nullptr);
-        roundTrip_ = nullptr;
         lines = summary.taken + summary.skipped + summary.refused + (summary.failure ? 1 : 0);
         return Ended(summary);
     }
@@ -147,6 +147,12 @@ protected:
     const Context& ctx_;
 
 private:
+    // A reading's round trip is forgotten when the reading ends, however it
+    // ends.
+    struct TReading {
+        TMediaReader& reader;
+        ~TReading() { reader.roundTrip_ = nullptr; }
+    };
     void StartRoundTrip(std::optional<TRoundTrip>& roundTrip) {
         roundTrip_ = nullptr;
         if (roundTripWarnings_) {
