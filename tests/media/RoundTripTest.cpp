@@ -139,7 +139,7 @@ TEST(RoundTrip, AgreesWithTheExportsWriterOnManyLines) {
     const std::pair<const TRecordLayout*, std::string> bases[] = {
         {&Tran01Layout(), Tran01Line()}, {&Tran06Layout(), Tran06Line()}, {&Tran11Layout(), kTran11Line}};
     for (const auto& [layout, base] : bases) {
-        std::size_t compared = 0, differing = 0, refusedLines = 0;
+        std::size_t compared = 0, differing = 0, refusedLines = 0, plainBack = 0;
         for (int i = 0; i < 4000; ++i) {
             std::string line = base;
             for (std::uint64_t k = next() % 4; k > 0; --k) {
@@ -193,7 +193,14 @@ TEST(RoundTrip, AgreesWithTheExportsWriterOnManyLines) {
                           TRoundTrip::FieldDifferences(*layout, line, written).size());
             }
             refusedLines += refused.has_value();
+            // The cells of a plain line that comes back need no search for
+            // fields that would not (the check leaves it out).
+            if (roundTrip.LastCellsComeBack()) {
+                ++plainBack;
+                ASSERT_TRUE(layout->FieldsComeBack(row.Cells())) << line;
+            }
         }
+        EXPECT_GT(plainBack, 100u) << "plain lines that come back are among them";
         EXPECT_GT(compared, 1000u) << "enough lines are taken";
         EXPECT_GT(differing, compared / 10) << "and enough of them differ";
         EXPECT_LT(differing, compared) << "but not all";
