@@ -11,6 +11,7 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,11 @@ private:
     std::size_t bytes_ = 0;
     std::size_t lines_ = 0;
 };
+
+// Writes a file a row reads, through to the disk so that its writing does not
+// run into the figures measured after it, and with its bytes in the system's
+// cache; false (reported) when it cannot be written.
+bool WriteInputFile(const std::filesystem::path& file, std::string_view bytes);
 
 // The process's resident size in bytes.
 std::size_t ResidentBytes();

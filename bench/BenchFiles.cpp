@@ -88,10 +88,7 @@ bool MeasureFile(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std
     const int page = PageOf(type);
     const std::string bytes = type == TRecordType::Tran11 ? MakeTran11File(n) : MakeFile(n, type);
     const auto file = dir / FileNameOf(type);
-    // Written through to the disk, so that its write-back does not run
-    // into the figures measured after it.
-    if (WriteBytesAtomically(file, bytes)) {
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    if (!WriteInputFile(file, bytes)) {
         return false;
     }
     const int runs = n >= 1000000 && what == TMeasure::All ? 1 : 3;
@@ -202,8 +199,7 @@ bool ImportRoundTrip(const std::filesystem::path& dir, std::size_t n, ScriptedDi
                 bytes[at] = '1';
             }
         }
-        if (WriteBytesAtomically(file, bytes)) {
-            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        if (!WriteInputFile(file, bytes)) {
             return false;
         }
         bytes = std::string();

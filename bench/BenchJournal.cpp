@@ -19,8 +19,7 @@ namespace norvalt::bench {
 bool JournalImport(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t n,
                    const std::function<void(Row)>& report) {
     const auto file = dir / FileNameOf(TRecordType::Tran01);
-    if (WriteBytesAtomically(file, MakeFile(n))) {
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    if (!WriteInputFile(file, MakeFile(n))) {
         return false;
     }
     // The import with its journal and without, best of three each, in turns.

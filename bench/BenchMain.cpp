@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
 
     if (only == "checkall" || only == "copy") {
         const auto file = dir / FileNameOf(TRecordType::Tran01);
-        if (WriteBytesAtomically(file, MakeFile(max))) {
-            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        if (!WriteInputFile(file, MakeFile(max))) {
             return 1;
         }
         TForm1 form;

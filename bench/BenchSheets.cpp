@@ -61,7 +61,7 @@ std::pair<TTimes, TTimes> BestTimesInTurns(const std::function<bool()>& figure,
 bool SheetRows(ScriptedDialogs& dialogs, const std::filesystem::path& dir, std::size_t n,
                const std::function<void(Row)>& report) {
     const auto file = dir / FileNameOf(TRecordType::Tran01);
-    if (WriteBytesAtomically(file, MakeFile(n))) {
+    if (!WriteInputFile(file, MakeFile(n))) {
         return false;
     }
     TForm1 form;

@@ -1,6 +1,7 @@
 // What the rows of norvalt-bench share: the clock's seconds, the generated
 // Tran01, Tran06 and Tran11 files, the resident size, the printing of a row
-// (a table, or a JSON object a line) and the best of several runs.
+// (a table, or a JSON object a line), the best of several runs and the
+// writing of an input file.
 #include "bench/Bench.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "media/MediaFile.h"
 #include "text/Cp950.h"
 
 namespace norvalt::bench {
@@ -77,6 +79,16 @@ std::string MakeTran11File(std::size_t n) {
         out += "\r\n";
     }
     return out;
+}
+
+bool WriteInputFile(const std::filesystem::path& file, std::string_view bytes) {
+    if (WriteBytesAtomically(file, bytes)) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        return false;
+    }
+    // A large file is written past the system's cache: read once, its bytes
+    // are in the cache for every run, the first as much as the others.
+    return !ReadWholeFile(file).failure;
 }
 
 std::size_t ResidentBytes() {

@@ -1,9 +1,11 @@
 #include "media/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -106,6 +108,94 @@ struct TAtomicFile::State {
     std::size_t offset = 0; // bytes written
     bool done = false;      // committed or discarded
 
+    // A new file is written past the system's cache where the file system
+    // allows it: a large file then costs no copy into the cache and leaves
+    // no cache to write out when it is committed. Such writes must be of
+    // whole blocks from memory aligned to a block, so the bytes gather in
+    // the stage; what is left of a block at the end is written the usual way.
+    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kStage = std::size_t{4} << 20;
+    bool direct = false;
+    char* stage = nullptr;
+    std::size_t staged = 0; // bytes in the stage
+
+    // Writes the bytes as they stand; the error number, or 0.
+    int WriteOut(const char* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            offset += static_cast<std::size_t>(n);
+        }
+        return 0;
+    }
+    // Goes back to writing through the cache (for the last part of a block,
+    // or where the file system refuses direct writes after all).
+    int EndDirect() {
+        direct = false;
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) != 0) {
+            return errno;
+        }
+        return 0;
+    }
+    // Writes the stage's whole blocks past the cache and moves the rest of a
+    // block to its front; the error number, or 0.
+    int WriteStage() {
+        const std::size_t whole = staged / kBlock * kBlock;
+        std::size_t put = 0;
+        while (put < whole) {
+            const ssize_t n = ::write(fd, stage + put, whole - put);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && errno == EINVAL && put == 0) {
+                // Not for this file system: the same bytes go through the
+                // cache instead.
+                if (const int err = EndDirect(); err != 0) {
+                    return err;
+                }
+                return FlushStage();
+            }
+            if (n < 0) {
+                return errno;
+            }
+            put += static_cast<std::size_t>(n);
+            offset += static_cast<std::size_t>(n);
+            if (put % kBlock != 0) {
+                // A short write left the file's end inside a block: the
+                // rest goes through the cache.
+                staged -= put;
+                std::memmove(stage, stage + put, staged);
+                if (const int err = EndDirect(); err != 0) {
+                    return err;
+                }
+                return FlushStage();
+            }
+        }
+        staged -= whole;
+        std::memmove(stage, stage + whole, staged);
+        return 0;
+    }
+    // Writes all the stage holds through the cache.
+    int FlushStage() {
+        const int err = WriteOut(stage, staged);
+        staged = 0;
+        return err;
+    }
+    void FreeStage() {
+        std::free(stage);
+        stage = nullptr;
+        staged = 0;
+        direct = false;
+    }
+
     TMode Mode() const { return temp.empty() && !unnamed ? TMode::InPlace : TMode::Replace; }
 
     // Gives a complete unnamed temporary file its name beside the target.
@@ -130,7 +220,17 @@ struct TAtomicFile::State {
     // file; the error number of a failed step, or 0.
     int Finish() {
         int err = 0;
-        if (fd >= 0 && ::fsync(fd) != 0) {
+        if (fd >= 0 && direct) {
+            err = WriteStage();
+            if (err == 0 && staged > 0) {
+                err = EndDirect();
+                if (err == 0) {
+                    err = FlushStage();
+                }
+            }
+        }
+        FreeStage();
+        if (err == 0 && fd >= 0 && ::fsync(fd) != 0) {
             err = errno;
         }
         if (err == 0 && fd >= 0 && unnamed && temp.empty()) {
@@ -147,6 +247,7 @@ struct TAtomicFile::State {
             return;
         }
         done = true;
+        FreeStage();
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
@@ -233,6 +334,18 @@ std::optional<TFileFailure> TAtomicFile::Open(const std::filesystem::path& path)
         s.Abandon();
         return FailureOfSystemError(err);
     }
+    // Direct writes where the file system takes them and the stage can be
+    // had; otherwise the usual writes.
+    if (const int flags = ::fcntl(s.fd, F_GETFL);
+        flags >= 0 && ::fcntl(s.fd, F_SETFL, flags | O_DIRECT) == 0) {
+        void* stage = nullptr;
+        if (::posix_memalign(&stage, State::kBlock, State::kStage) == 0) {
+            s.stage = static_cast<char*>(stage);
+            s.direct = true;
+        } else {
+            (void)s.EndDirect();
+        }
+    }
     return std::nullopt;
 }
 
@@ -249,24 +362,30 @@ std::optional<TFileFailure> TAtomicFile::BeginWriting() {
 
 std::optional<TFileFailure> TAtomicFile::Write(const char* data, std::size_t size) {
     State& s = *state_;
-    const std::size_t total = size;
-    while (size > 0) {
-        const ssize_t n = ::write(s.fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return FailureOfSystemError(errno);
-        }
+    while (s.direct && size > 0) {
+        const std::size_t n = std::min(size, State::kStage - s.staged);
+        std::memcpy(s.stage + s.staged, data, n);
+        s.staged += n;
         data += n;
-        size -= static_cast<std::size_t>(n);
+        size -= n;
+        if (s.staged == State::kStage) {
+            if (const int err = s.WriteStage(); err != 0) {
+                return FailureOfSystemError(err);
+            }
+        }
     }
-    // Each written piece is handed to the disk at once, so that the final
-    // fsync finds little left to do.
+    if (size == 0) {
+        return std::nullopt;
+    }
+    const std::size_t from = s.offset;
+    if (const int err = s.WriteOut(data, size); err != 0) {
+        return FailureOfSystemError(err);
+    }
+    // Each piece written through the cache is handed to the disk at once,
+    // so that the final fsync finds little left to do.
 #ifdef SYNC_FILE_RANGE_WRITE
-    ::sync_file_range(s.fd, static_cast<off_t>(s.offset), static_cast<off_t>(total), SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(s.fd, static_cast<off_t>(from), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
 #endif
-    s.offset += total;
     return std::nullopt;
 }
 

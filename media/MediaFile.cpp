@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -45,7 +46,9 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
 namespace {
 
 // Writes the pieces it is handed on a helper thread, in order, while the
-// caller makes the next one.
+// caller makes the next ones. A few pieces may wait their turn, so that the
+// caller goes on while the disk takes a large write; their buffers are handed
+// back for reuse.
 class TPieceWriter {
 public:
     explicit TPieceWriter(TAtomicFile& file) : file_(file), thread_([this] { Run(); }) {}
@@ -61,17 +64,20 @@ public:
     TPieceWriter& operator=(const TPieceWriter&) = delete;
 
     // Hands the piece over and gives back an empty buffer to fill; waits
-    // while the previous piece is still being written. False once a write
-    // has failed.
+    // while as many pieces as may wait are still to be written. False once
+    // a write has failed.
     bool Put(std::string& piece) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !pending_ || failure_; });
+        changed_.wait(lock, [&] { return waiting_.size() < kWaiting || failure_; });
         if (failure_) {
             return false;
         }
-        std::swap(piece, piece_);
+        waiting_.push_back(std::move(piece));
         piece.clear();
-        pending_ = true;
+        if (!spare_.empty()) {
+            std::swap(piece, spare_.back());
+            spare_.pop_back();
+        }
         lock.unlock();
         changed_.notify_all();
         return true;
@@ -79,22 +85,29 @@ public:
     // Waits until every piece is written; the failure of a write, if any.
     std::optional<TFileFailure> Finish() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !pending_ || failure_; });
+        changed_.wait(lock, [&] { return (waiting_.empty() && !writing_) || failure_; });
         return failure_;
     }
 
 private:
+    static constexpr std::size_t kWaiting = 2;
+
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return pending_ || closing_; });
-            if (!pending_) {
+            changed_.wait(lock, [&] { return !waiting_.empty() || closing_; });
+            if (waiting_.empty()) {
                 return;
             }
+            std::string piece = std::move(waiting_.front());
+            waiting_.pop_front();
+            writing_ = true;
             lock.unlock();
-            std::optional<TFileFailure> failure = file_.Write(piece_.data(), piece_.size());
+            std::optional<TFileFailure> failure = file_.Write(piece.data(), piece.size());
+            piece.clear();
             lock.lock();
-            pending_ = false;
+            writing_ = false;
+            spare_.push_back(std::move(piece));
             const bool failed = failure.has_value();
             failure_ = std::move(failure);
             changed_.notify_all();
@@ -107,8 +120,9 @@ private:
     TAtomicFile& file_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::string piece_; // being written while pending_
-    bool pending_ = false;
+    std::deque<std::string> waiting_; // handed over, not yet written
+    std::vector<std::string> spare_;  // written, for reuse
+    bool writing_ = false;
     bool closing_ = false;
     std::optional<TFileFailure> failure_;
     std::thread thread_;

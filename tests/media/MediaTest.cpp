@@ -854,6 +854,30 @@ TEST_F(TempDir, AtomicWriteReplacesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file is left";
 }
 
+// A large file goes to the disk past the system's cache in whole blocks, and
+// its last part of a block through the cache: every byte comes back in its
+// place, whatever the pieces and wherever the file ends.
+TEST_F(TempDir, FilesOfEverySizeComeBackWhole) {
+    const auto target = dir / "tran01";
+    constexpr std::size_t kMb = std::size_t{1} << 20;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
+                                   4 * kMb - 1, 4 * kMb, 4 * kMb + 1, 9 * kMb + 12345}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+        }
+        std::size_t given = 0;
+        EXPECT_FALSE(WriteAtomically(target, [&](std::string& buffer) {
+            const std::size_t n = std::min<std::size_t>(777777, size - given);
+            buffer.append(bytes, given, n);
+            given += n;
+            return given < size;
+        }));
+        EXPECT_TRUE(ReadWholeFile(target).bytes == bytes) << size << " bytes";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file is left";
+}
+
 TEST_F(TempDir, AnErrorWhileMakingTheBytesLeavesNothingBehind) {
     const auto target = dir / "tran01";
     EXPECT_FALSE(WriteLinesAtomically(target, {"old"}));
