@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -104,16 +103,6 @@ std::vector<std::string_view> LineParts(std::string_view bytes, std::size_t coun
 } // namespace
 
 std::size_t checkReadParts = 0; // see SetCheckReadParts
-
-// Appends "FILE:LINE: " to a message text.
-void AppendPlace(std::string& text, std::string_view file, std::size_t line) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-    text += file;
-    text += ':';
-    text.append(digits, end);
-    text += ": ";
-}
 
 int Check(const Context& ctx, const std::string& file) {
     // The reading's messages and the checks' are printed together in line

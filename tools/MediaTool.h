@@ -18,6 +18,11 @@ int RunMediaTool(const std::vector<std::string>& args, std::ostream& out, std::o
 // compare the parts' reading with one reading of the whole.
 void SetCheckReadParts(std::size_t parts);
 
+// The size of the parts convert to CSV reads a file in, each cut after the
+// last LF in it: 0 (the default) a megabyte. For tests, which compare the
+// parts' conversion with a conversion of the whole as one part.
+void SetConvertPartBytes(std::size_t bytes);
+
 // The --help text.
 std::string MediaToolUsage();
 

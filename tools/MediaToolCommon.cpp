@@ -1,5 +1,7 @@
 #include "tools/MediaToolCommon.h"
 
+#include <charconv>
+
 #include "text/Strings.h"
 
 namespace norvalt::media_tool {
@@ -8,6 +10,14 @@ std::string Utf8(std::string_view cp950) {
     return Cp950ToUtf8(cp950);
 }
 
+void AppendPlace(std::string& text, std::string_view file, std::size_t line) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+    text += file;
+    text += ':';
+    text.append(digits, end);
+    text += ": ";
+}
 
 std::string OneLine(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {

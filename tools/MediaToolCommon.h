@@ -39,6 +39,8 @@ struct Context {
 constexpr std::size_t kOutputPiece = 1 << 20;
 
 std::string Utf8(std::string_view cp950);
+// Appends "FILE:LINE: ", the place a message is about, to its text.
+void AppendPlace(std::string& text, std::string_view file, std::size_t line);
 // A message on one line: its line breaks as spaces.
 std::string OneLine(std::string text);
 // Appends a cell's UTF-8 with tab, CR, LF and backslash written as \t, \r,

@@ -320,6 +320,61 @@ TEST_F(MediaToolTest, CheckReadInPartsGivesWhatOneReadingGives) {
     SetCheckReadParts(0);
 }
 
+// A file converted in parts on several threads gives what a conversion of
+// the whole as one part gives: the same CSV, the same messages with the same
+// lines and the same status, whatever the line ends and wherever the parts
+// end; with lines skipped and refused, a cell that is not code page 950 text
+// (nothing is written) and a line that ends the reading (nor then) in a late
+// part. One byte a part makes every line a part of its own.
+TEST_F(MediaToolTest, ConvertInPartsGivesWhatOneReadingGives) {
+    std::string refused = Line();
+    refused.replace(38, 7, "00001e9"); // a rate of 100000
+    std::string ending = Line();
+    ending.replace(59, 14, std::string(14, ' ')); // not a number
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string media;
+    for (int i = 0; i < 3000; ++i) {
+        char seq[8];
+        std::snprintf(seq, sizeof seq, "0%05d", i);
+        media += i % 211 == 5 ? std::string("short") : i % 89 == 7 ? refused : Line(seq, i % 13 ? "1100923" : "1100230");
+        media += ends[i % 7 == 0 ? (i / 7) % 3 : 0];
+    }
+    const std::size_t late = media.find('\n', media.size() * 4 / 5) + 1;
+    std::string notCp950 = Line("0A0001", "1100923", "0012345", "AB\xFF" "4567890");
+    const struct {
+        std::string name;
+        std::string bytes;
+        int status;
+    } files[] = {
+        {"whole", media, 1},
+        {"ended", media.substr(0, late) + ending + "\r\n" + media.substr(late), 2},
+        {"not950", media.substr(0, late) + notCp950 + "\r\n" + media.substr(late), 2},
+    };
+    for (const auto& f : files) {
+        const std::string file = Write(f.name + ".dat", f.bytes);
+        const std::string csv = Path(f.name + ".csv");
+        SetConvertPartBytes(std::size_t{1} << 30);
+        EXPECT_EQ(Run({"--type", "tran01", "convert", file, csv}), f.status) << f.name << ": " << err.substr(0, 500);
+        const std::string once = err;
+        const std::string written = f.status == 1 ? Read(csv) : "";
+        EXPECT_GT(std::count(once.begin(), once.end(), '\n'), 30) << f.name;
+        EXPECT_EQ(std::filesystem::exists(csv), f.status == 1) << f.name;
+        std::filesystem::remove(csv);
+        for (const std::size_t bytes : {1, 500, 4096, 100000}) {
+            SetConvertPartBytes(bytes);
+            EXPECT_EQ(Run({"--type", "tran01", "convert", file, csv}), f.status) << bytes << "-byte parts of " << f.name;
+            EXPECT_TRUE(err == once) << bytes << "-byte parts of " << f.name; // (no diff of 300 lines printed)
+            if (f.status == 1) {
+                EXPECT_TRUE(Read(csv) == written) << bytes << "-byte parts of " << f.name;
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(csv)) << bytes << "-byte parts of " << f.name;
+            }
+            std::filesystem::remove(csv);
+        }
+    }
+    SetConvertPartBytes(0);
+}
+
 // Each part of the check writes its own messages, and the reading's messages
 // go in among them: in line order, a line's reading messages (a warning, a
 // skipped line) before its checks', across the parts' boundaries too.
