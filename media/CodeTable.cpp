@@ -2,6 +2,7 @@
 
 #include "text/Literal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace norvalt {
@@ -15,6 +16,16 @@ TCodeTable::TCodeTable(std::vector<std::pair<char, std::string>> entries, std::s
     for (const auto& entry : entries_) {
         keys_.emplace_back();
         allKeyed_ = KeyOf(entry.second, keys_.back()) && allKeyed_;
+    }
+    for (const auto& entry : entries_) {
+        paddedBytes_ = std::max(paddedBytes_, (entry.second.size() + 15) / 16 * 16);
+    }
+    paddedBytes_ = std::max(paddedBytes_, (readDefault_.size() + 15) / 16 * 16);
+    padded_.assign((entries_.size() + 1) * paddedBytes_, '\0');
+    for (std::size_t i = 0; i <= entries_.size(); ++i) {
+        const std::string& label = i < entries_.size() ? entries_[i].second : readDefault_;
+        std::memcpy(padded_.data() + i * paddedBytes_, label.data(), label.size());
+        labelSizes_.push_back(label.size());
     }
     // The first entry of a code wins, as a search in table order would find.
     for (std::size_t i = entries_.size(); i-- > 0;) {

@@ -19,6 +19,16 @@ public:
         const std::size_t i = entryOf_[static_cast<unsigned char>(code)];
         return i < entries_.size() ? entries_[i].second : readDefault_;
     }
+    // A code's label at the front of a block of PaddedBytes() bytes, a whole
+    // number of 16 (zeros after the label): a reader copies the whole block,
+    // whatever the label's length, and keeps LabelSize(code) of it. One copy
+    // of one size for every code leaves no choice among lengths to guess.
+    const char* PaddedLabel(char code) const {
+        return padded_.data() + entryOf_[static_cast<unsigned char>(code)] * paddedBytes_;
+    }
+    std::size_t LabelSize(char code) const { return labelSizes_[entryOf_[static_cast<unsigned char>(code)]]; }
+    std::size_t PaddedBytes() const { return paddedBytes_; }
+
     char Write(std::string_view label) const;
     // The labels in table order.
     std::vector<std::string> Labels() const;
@@ -39,6 +49,10 @@ private:
     };
     static bool KeyOf(std::string_view text, Key& key);
     std::vector<Key> keys_;
+    // Each entry's label (the default's last) padded, and its size.
+    std::vector<char> padded_;
+    std::vector<std::size_t> labelSizes_;
+    std::size_t paddedBytes_ = 16;
     bool allKeyed_ = true;
     std::string readDefault_;
     char writeDefault_;

@@ -88,6 +88,16 @@ public:
         detail::CopyBytes(o_, value.data(), value.size());
         o_ += value.size();
     }
+    // A code's label, copied as its whole padded block.
+    void Label(const TCodeTable& table, char code) {
+        const std::size_t block = table.PaddedBytes();
+        Room(block);
+        const char* from = table.PaddedLabel(code);
+        for (std::size_t k = 0; k < block; k += 16) {
+            std::memcpy(o_ + k, from + k, 16);
+        }
+        o_ += table.LabelSize(code);
+    }
     // A field's decimal read: digits only are written in place; other forms
     // take the general conversion.
     void Decimal(std::string_view field, std::size_t decimals) {
@@ -144,7 +154,7 @@ template <typename Out> void ReadField(const TLayoutField& f, std::string_view f
         out.Put(field);
         break;
     case TFieldConversion::Code:
-        out.Put(f.table->Read(field[0]));
+        out.Label(*f.table, field[0]);
         break;
     case TFieldConversion::Rate:
     case TFieldConversion::Decimal:
@@ -510,6 +520,7 @@ long long FieldInteger(std::string_view written) {
 struct TFieldText {
     std::string text;
     void Put(std::string_view value) { text.append(value); }
+    void Label(const TCodeTable& table, char code) { text.append(table.Read(code)); }
     void Decimal(std::string_view field, std::size_t decimals) {
         text += DecimalRead(field, static_cast<int>(decimals));
     }
