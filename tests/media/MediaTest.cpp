@@ -400,6 +400,23 @@ TEST(CodeTable, OnlyTheWholeLabelWritesItsCode) {
     }
 }
 
+// Every code's padded block, the parse's copy of its label, holds the label
+// the table reads, the default's for a code outside the table.
+TEST(CodeTable, EveryCodesPaddedLabelIsItsLabel) {
+    for (const TCodeTable* table :
+         {&BusinessTable(), &SideTable(), &DealTypeTable(), &TermTable(), &CounterpartyTable(),
+          &SettlementTable(), &Tran06DealTypeTable(), &TransferTable(), &MainlandInvestorTable()}) {
+        EXPECT_EQ(table->PaddedBytes() % 16, 0u);
+        for (int c = 0; c < 256; ++c) {
+            const char code = static_cast<char>(c);
+            const std::string& label = table->Read(code);
+            ASSERT_LE(label.size(), table->PaddedBytes()) << label;
+            EXPECT_EQ(table->LabelSize(code), label.size()) << c;
+            EXPECT_EQ(std::string_view(table->PaddedLabel(code), label.size()), label) << c;
+        }
+    }
+}
+
 TEST(Tran01Layout, RatesNumbersAndTheWritersFills) {
     std::string line = WorkedLine();
     line.replace(38, 7, "9.9E+10"); // in range only as a field, not as a number
