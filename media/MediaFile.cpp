@@ -63,19 +63,20 @@ public:
     TPieceWriter(const TPieceWriter&) = delete;
     TPieceWriter& operator=(const TPieceWriter&) = delete;
 
-    // Hands the piece over and gives back an empty buffer to fill; waits
-    // while as many pieces as may wait are still to be written. False once
-    // a write has failed.
-    bool Put(std::string& piece) {
+    // Hands the first `used` bytes of the buffer over and gives back another
+    // buffer, of the size of one handed over before (its bytes are left as
+    // they were) or empty; waits while as many pieces as may wait are still
+    // to be written. False once a write has failed.
+    bool Put(std::string& buffer, std::size_t used) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return waiting_.size() < kWaiting || failure_; });
         if (failure_) {
             return false;
         }
-        waiting_.push_back(std::move(piece));
-        piece.clear();
+        waiting_.push_back({std::move(buffer), used});
+        buffer = std::string();
         if (!spare_.empty()) {
-            std::swap(piece, spare_.back());
+            std::swap(buffer, spare_.back());
             spare_.pop_back();
         }
         lock.unlock();
@@ -99,15 +100,14 @@ private:
             if (waiting_.empty()) {
                 return;
             }
-            std::string piece = std::move(waiting_.front());
+            TPiece piece = std::move(waiting_.front());
             waiting_.pop_front();
             writing_ = true;
             lock.unlock();
-            std::optional<TFileFailure> failure = file_.Write(piece.data(), piece.size());
-            piece.clear();
+            std::optional<TFileFailure> failure = file_.Write(piece.buffer.data(), piece.used);
             lock.lock();
             writing_ = false;
-            spare_.push_back(std::move(piece));
+            spare_.push_back(std::move(piece.buffer));
             const bool failed = failure.has_value();
             failure_ = std::move(failure);
             changed_.notify_all();
@@ -120,8 +120,12 @@ private:
     TAtomicFile& file_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> waiting_; // handed over, not yet written
-    std::vector<std::string> spare_;  // written, for reuse
+    struct TPiece {
+        std::string buffer;
+        std::size_t used; // the bytes of the buffer to write
+    };
+    std::deque<TPiece> waiting_;     // handed over, not yet written
+    std::vector<std::string> spare_; // written, for reuse
     bool writing_ = false;
     bool closing_ = false;
     std::optional<TFileFailure> failure_;
@@ -241,6 +245,14 @@ std::optional<TFileFailure> TAtomicFileWriter::Open(const std::filesystem::path&
 }
 
 bool TAtomicFileWriter::Put(std::string& piece) {
+    if (!Put(piece, piece.size())) {
+        return false;
+    }
+    piece.clear();
+    return true;
+}
+
+bool TAtomicFileWriter::Put(std::string& buffer, std::size_t used) {
     State& s = *state_;
     if (s.done || !s.opened || !s.BeginWriting()) {
         return false;
@@ -248,7 +260,7 @@ bool TAtomicFileWriter::Put(std::string& piece) {
     if (!s.writer) {
         s.writer.emplace(s.file);
     }
-    return s.writer->Put(piece);
+    return s.writer->Put(buffer, used);
 }
 
 std::optional<TFileFailure> TAtomicFileWriter::Commit() {

@@ -134,6 +134,10 @@ public:
     // makes the next; piece comes back empty. False once a write has failed
     // (Commit tells why).
     bool Put(std::string& piece);
+    // The same for the first `used` bytes of a buffer written by position:
+    // the buffer that comes back has the size of one handed over before (its
+    // bytes left as they were), as room to write into, or is empty.
+    bool Put(std::string& buffer, std::size_t used);
     // Waits for the writes, then puts the file in place. Nothing when it
     // succeeded.
     std::optional<TFileFailure> Commit();

@@ -114,12 +114,16 @@ public:
     }
 
 private:
+    // The test in line, the growing (seldom) in a call of its own.
     void Room(std::size_t bytes) {
         if (bytes > static_cast<std::size_t>(end_ - o_)) {
-            const std::size_t at = At();
-            text_.resize(std::max(text_.size() * 2, at + bytes));
-            Take(at);
+            Grow(bytes);
         }
+    }
+    void Grow(std::size_t bytes) {
+        const std::size_t at = At();
+        text_.resize(std::max(text_.size() * 2, at + bytes));
+        Take(at);
     }
     // The text's bytes, written at `at`.
     void Take(std::size_t at) {

@@ -28,14 +28,23 @@ struct TCsvCodes {
     explicit TCsvCodes(TRecordType type) {
         codedAt.fill(-1);
         std::string utf8;
+        std::array<std::string, 256> texts;
         for (const TLayoutField& f : LayoutOf(type)->Fields()) {
             if (f.conversion == TFieldConversion::Code && static_cast<std::size_t>(f.column) < codedAt.size()) {
                 codedAt[static_cast<std::size_t>(f.column)] = static_cast<int>(csv.size());
-                std::array<std::string, 256>& texts = csv.emplace_back();
+                TCodedCsv& coded = csv.emplace_back();
                 for (int code = 0; code < 256; ++code) {
                     utf8.clear();
+                    texts[static_cast<std::size_t>(code)].clear();
                     AppendCp950AsUtf8(f.table->Read(static_cast<char>(code)), utf8);
                     AppendCsvField(utf8, texts[static_cast<std::size_t>(code)]);
+                    coded.block = std::max(coded.block, (texts[static_cast<std::size_t>(code)].size() + 15) / 16 * 16);
+                }
+                longestBlock = std::max(longestBlock, coded.block);
+                coded.padded.assign(256 * coded.block, '\0');
+                for (std::size_t code = 0; code < 256; ++code) {
+                    std::memcpy(coded.padded.data() + code * coded.block, texts[code].data(), texts[code].size());
+                    coded.sizes[code] = static_cast<std::uint32_t>(texts[code].size());
                 }
             }
         }
@@ -50,8 +59,17 @@ struct TCsvCodes {
         header += "\r\n";
     }
 
+    // A coded field's CSV text of each code, at the front of a block of a
+    // whole number of 16 bytes: a row copies the whole block, one copy of
+    // one size whatever the code, and keeps the text's size of it.
+    struct TCodedCsv {
+        std::size_t block = 16;
+        std::vector<char> padded; // 256 blocks, by code
+        std::array<std::uint32_t, 256> sizes{};
+    };
     std::array<int, 32> codedAt; // by column: a coded field's among csv, or -1
-    std::vector<std::array<std::string, 256>> csv;
+    std::vector<TCodedCsv> csv;
+    std::size_t longestBlock = 16;
     std::string header;
 };
 
@@ -69,27 +87,28 @@ class TCsvRows {
 public:
     explicit TCsvRows(const TCsvCodes& codes) : codes_(codes) {}
 
-    // Rows made from here on are written to out, whose size is taken as
-    // room, and each cell that is not code page 950 text is added to bad;
-    // End gives out the size of the rows made.
+    // Rows made from here on are written to out from its start, its size
+    // taken as room (grown when short), and each cell that is not code page
+    // 950 text is added to bad; End gives the bytes of the rows made.
     void Begin(std::string& out, std::vector<TBadCell>& bad) {
         out_ = &out;
         at_ = 0;
         bad_ = &bad;
     }
-    void End() { out_->resize(at_); }
+    std::size_t End() const { return at_; }
 
     // A record's row; with the codes of its coded fields (by column), whose
     // labels go straight to their CSV texts.
     void Row(std::size_t line, std::span<const std::string_view> cells, const char* codes) {
         // Room for the row however its cells come out (a byte makes at most
-        // four of UTF-8, doubled by quoting), so that plain cells are copied
-        // with no test of room.
+        // four of UTF-8, doubled by quoting), and for a coded field's whole
+        // block after the last cell, so that cells are copied with no test of
+        // room.
         std::size_t bytes = 0;
         for (const std::string_view cell : cells) {
             bytes += cell.size();
         }
-        Room(bytes * 8 + cells.size() * 3 + 2);
+        Room(bytes * 8 + cells.size() * 3 + 2 + codes_.longestBlock);
         char* const csv = out_->data();
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0) {
@@ -100,7 +119,13 @@ public:
             // and some long: it goes straight to the labels already made.
             if (const int coded = codes_.codedAt[c % codes_.codedAt.size()]; coded >= 0 && !cell.empty()) {
                 if (codes != nullptr) {
-                    Put(codes_.csv[static_cast<std::size_t>(coded)][static_cast<unsigned char>(codes[c])]);
+                    const TCsvCodes::TCodedCsv& csvOf = codes_.csv[static_cast<std::size_t>(coded)];
+                    const auto code = static_cast<unsigned char>(codes[c]);
+                    const char* from = csvOf.padded.data() + code * csvOf.block;
+                    for (std::size_t k = 0; k < csvOf.block; k += 16) {
+                        std::memcpy(csv + at_ + k, from + k, 16);
+                    }
+                    at_ += csvOf.sizes[code];
                 } else {
                     OtherCell(line, c, cell);
                 }
@@ -289,7 +314,8 @@ public:
 private:
     struct TPart {
         std::string bytes; // whole lines of the file
-        std::string csv;   // their rows
+        std::string csv;   // their rows, in its first csvBytes; the rest is room
+        std::size_t csvBytes = 0;
         std::vector<std::pair<std::size_t, std::string>> said; // the reading's messages, by line in the part
         std::vector<TBadCell> bad;
         std::size_t lines = 0;
@@ -372,8 +398,11 @@ private:
     }
     void ReadPart(TPart& part, TCsvRows& rows) {
         // Room for the part's rows as a record's CSV mostly comes out: a
-        // Tran06 record's is about two and a half times its line.
-        part.csv.resize(part.bytes.size() * 3);
+        // Tran06 record's is about two and a half times its line. The room
+        // of a part before is kept, not cleared again.
+        if (part.csv.size() < part.bytes.size() * 3) {
+            part.csv.resize(part.bytes.size() * 3);
+        }
         rows.Begin(part.csv, part.bad);
         TCsvPartReader reader(ctx_, file_, rows);
         reader.SetQuiet(quiet_);
@@ -381,7 +410,7 @@ private:
             part.said.emplace_back(line, std::move(text));
         };
         part.status = reader.ReadPart(type_, part.bytes, part.lines);
-        rows.End();
+        part.csvBytes = rows.End();
     }
     // Hands on the parts done whose turn it is (the lock held): their
     // messages, their rows and their cells that failed. A part whose reading
@@ -412,7 +441,7 @@ private:
                     out_->Put(header);
                     headed_ = true;
                 }
-                out_->Put(part->csv);
+                out_->Put(part->csv, part->csvBytes);
             }
             linesBefore_ += part->lines;
             status_ = std::max(status_, part->status);
@@ -420,7 +449,7 @@ private:
                 ended_ = true;
             }
             part->bytes.clear();
-            part->csv.clear();
+            part->csvBytes = 0;
             part->said.clear();
             part->bad.clear();
             part->lines = 0;
