@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace norvalt {
 namespace {
@@ -94,6 +100,152 @@ std::string TempName(const std::filesystem::path& folder, const std::string& fil
     return (folder / ("." + file + suffix)).string();
 }
 
+// Writes a file opened for writes past the system's cache (O_DIRECT) in
+// stages of whole blocks, each at its place in the file, two at a time on
+// helper threads of its own: a disk takes two writes at once faster than one
+// after the other. The stages are lent out to be filled, three at most.
+class TBlockWriter {
+public:
+    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kStage = std::size_t{4} << 20;
+
+    explicit TBlockWriter(int fd) : fd_(fd) {}
+    ~TBlockWriter() {
+        Finish();
+        for (char* stage : stages_) {
+            std::free(stage);
+        }
+    }
+    TBlockWriter(const TBlockWriter&) = delete;
+    TBlockWriter& operator=(const TBlockWriter&) = delete;
+
+    // A stage of kStage bytes to fill; waits while every stage is being
+    // written. Null when none can be had.
+    char* Stage() {
+        std::unique_lock lock(mutex_);
+        if (free_.empty() && stages_.size() < kStages) {
+            void* stage = nullptr;
+            if (::posix_memalign(&stage, kBlock, kStage) == 0) {
+                stages_.push_back(static_cast<char*>(stage));
+                return static_cast<char*>(stage);
+            }
+            if (stages_.empty()) {
+                return nullptr;
+            }
+        }
+        changed_.wait(lock, [&] { return !free_.empty(); });
+        char* stage = free_.back();
+        free_.pop_back();
+        return stage;
+    }
+    // Writes bytes (whole blocks) of a stage at offset, then takes the stage
+    // back.
+    void Write(char* stage, std::size_t bytes, std::size_t offset) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (writers_.empty()) {
+                for (int k = 0; k < kWriters; ++k) {
+                    writers_.emplace_back([this] { Run(); });
+                }
+            }
+            queued_.push_back({stage, bytes, offset});
+        }
+        changed_.notify_all();
+    }
+    // Takes back a stage that is not to be written.
+    void Return(char* stage) {
+        {
+            const std::lock_guard lock(mutex_);
+            free_.push_back(stage);
+        }
+        changed_.notify_all();
+    }
+    // The error number of the first write that failed, or 0.
+    int Error() {
+        const std::lock_guard lock(mutex_);
+        return error_;
+    }
+    // Waits for every write; the error number of the first that failed, or 0.
+    int Finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& writer : writers_) {
+            writer.join();
+        }
+        writers_.clear();
+        return error_;
+    }
+
+private:
+    static constexpr std::size_t kStages = 3;
+    static constexpr int kWriters = 2;
+    struct TQueued {
+        char* stage;
+        std::size_t bytes;
+        std::size_t offset;
+    };
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return !queued_.empty() || ending_; });
+            if (queued_.empty()) {
+                return;
+            }
+            const TQueued q = queued_.front();
+            queued_.pop_front();
+            const bool failed = error_ != 0;
+            lock.unlock();
+            const int err = failed ? 0 : WriteAt(q.stage, q.bytes, q.offset);
+            lock.lock();
+            if (err != 0 && error_ == 0) {
+                error_ = err;
+            }
+            free_.push_back(q.stage);
+            changed_.notify_all();
+        }
+    }
+    // Writes the bytes at offset; the error number, or 0. Where the file
+    // system refuses a write past its cache (or a short write left the rest
+    // off a block), the file goes back to writes through the cache.
+    int WriteAt(const char* data, std::size_t size, std::size_t offset) {
+        while (size > 0) {
+            const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && errno == EINVAL && !cached_.exchange(true)) {
+                const int flags = ::fcntl(fd_, F_GETFL);
+                if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) != 0) {
+                    return errno;
+                }
+                continue;
+            }
+            if (n < 0) {
+                return errno;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            offset += static_cast<std::size_t>(n);
+        }
+        return 0;
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<char*> stages_; // all that were made
+    std::vector<char*> free_;   // those not lent out nor being written
+    std::deque<TQueued> queued_;
+    std::vector<std::thread> writers_;
+    bool ending_ = false;
+    int error_ = 0;
+    std::atomic<bool> cached_{false}; // the file went back to writes through the cache
+};
+
 } // namespace
 
 struct TAtomicFile::State {
@@ -111,11 +263,10 @@ struct TAtomicFile::State {
     // A new file is written past the system's cache where the file system
     // allows it: a large file then costs no copy into the cache and leaves
     // no cache to write out when it is committed. Such writes must be of
-    // whole blocks from memory aligned to a block, so the bytes gather in
-    // the stage; what is left of a block at the end is written the usual way.
-    static constexpr std::size_t kBlock = 4096;
-    static constexpr std::size_t kStage = std::size_t{4} << 20;
-    bool direct = false;
+    // whole blocks from memory aligned to a block, so the bytes gather in a
+    // stage, which is written whole while the next fills; what is left at
+    // the end is written through the cache.
+    std::unique_ptr<TBlockWriter> blocks; // while writing past the cache
     char* stage = nullptr;
     std::size_t staged = 0; // bytes in the stage
 
@@ -135,65 +286,29 @@ struct TAtomicFile::State {
         }
         return 0;
     }
-    // Goes back to writing through the cache (for the last part of a block,
-    // or where the file system refuses direct writes after all).
-    int EndDirect() {
-        direct = false;
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) != 0) {
-            return errno;
+    // Ends the writes past the cache: waits for them, then writes what is
+    // left in the stage through the cache after them; the error number, or 0.
+    int EndBlocks() {
+        if (!blocks) {
+            return 0;
         }
-        return 0;
-    }
-    // Writes the stage's whole blocks past the cache and moves the rest of a
-    // block to its front; the error number, or 0.
-    int WriteStage() {
-        const std::size_t whole = staged / kBlock * kBlock;
-        std::size_t put = 0;
-        while (put < whole) {
-            const ssize_t n = ::write(fd, stage + put, whole - put);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0 && errno == EINVAL && put == 0) {
-                // Not for this file system: the same bytes go through the
-                // cache instead.
-                if (const int err = EndDirect(); err != 0) {
-                    return err;
-                }
-                return FlushStage();
-            }
-            if (n < 0) {
-                return errno;
-            }
-            put += static_cast<std::size_t>(n);
-            offset += static_cast<std::size_t>(n);
-            if (put % kBlock != 0) {
-                // A short write left the file's end inside a block: the
-                // rest goes through the cache.
-                staged -= put;
-                std::memmove(stage, stage + put, staged);
-                if (const int err = EndDirect(); err != 0) {
-                    return err;
-                }
-                return FlushStage();
+        int err = blocks->Finish();
+        if (err == 0) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) != 0) {
+                err = errno;
             }
         }
-        staged -= whole;
-        std::memmove(stage, stage + whole, staged);
-        return 0;
-    }
-    // Writes all the stage holds through the cache.
-    int FlushStage() {
-        const int err = WriteOut(stage, staged);
-        staged = 0;
-        return err;
-    }
-    void FreeStage() {
-        std::free(stage);
+        if (err == 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+            err = errno;
+        }
+        if (err == 0) {
+            err = WriteOut(stage, staged);
+        }
+        blocks.reset();
         stage = nullptr;
         staged = 0;
-        direct = false;
+        return err;
     }
 
     TMode Mode() const { return temp.empty() && !unnamed ? TMode::InPlace : TMode::Replace; }
@@ -219,17 +334,7 @@ struct TAtomicFile::State {
     // Puts the bytes on disk, names an unnamed temporary file and closes the
     // file; the error number of a failed step, or 0.
     int Finish() {
-        int err = 0;
-        if (fd >= 0 && direct) {
-            err = WriteStage();
-            if (err == 0 && staged > 0) {
-                err = EndDirect();
-                if (err == 0) {
-                    err = FlushStage();
-                }
-            }
-        }
-        FreeStage();
+        int err = fd >= 0 ? EndBlocks() : 0;
         if (err == 0 && fd >= 0 && ::fsync(fd) != 0) {
             err = errno;
         }
@@ -247,7 +352,7 @@ struct TAtomicFile::State {
             return;
         }
         done = true;
-        FreeStage();
+        blocks.reset(); // waits for the writes under way
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
@@ -334,16 +439,15 @@ std::optional<TFileFailure> TAtomicFile::Open(const std::filesystem::path& path)
         s.Abandon();
         return FailureOfSystemError(err);
     }
-    // Direct writes where the file system takes them and the stage can be
-    // had; otherwise the usual writes.
+    // Writes past the cache where the file system takes them and a stage
+    // can be had; otherwise the usual writes.
     if (const int flags = ::fcntl(s.fd, F_GETFL);
         flags >= 0 && ::fcntl(s.fd, F_SETFL, flags | O_DIRECT) == 0) {
-        void* stage = nullptr;
-        if (::posix_memalign(&stage, State::kBlock, State::kStage) == 0) {
-            s.stage = static_cast<char*>(stage);
-            s.direct = true;
-        } else {
-            (void)s.EndDirect();
+        s.blocks = std::make_unique<TBlockWriter>(s.fd);
+        s.stage = s.blocks->Stage();
+        if (s.stage == nullptr) {
+            s.blocks.reset();
+            ::fcntl(s.fd, F_SETFL, flags);
         }
     }
     return std::nullopt;
@@ -362,14 +466,18 @@ std::optional<TFileFailure> TAtomicFile::BeginWriting() {
 
 std::optional<TFileFailure> TAtomicFile::Write(const char* data, std::size_t size) {
     State& s = *state_;
-    while (s.direct && size > 0) {
-        const std::size_t n = std::min(size, State::kStage - s.staged);
+    while (s.blocks && size > 0) {
+        const std::size_t n = std::min(size, TBlockWriter::kStage - s.staged);
         std::memcpy(s.stage + s.staged, data, n);
         s.staged += n;
         data += n;
         size -= n;
-        if (s.staged == State::kStage) {
-            if (const int err = s.WriteStage(); err != 0) {
+        if (s.staged == TBlockWriter::kStage) {
+            s.blocks->Write(s.stage, s.staged, s.offset);
+            s.offset += s.staged;
+            s.staged = 0;
+            s.stage = s.blocks->Stage();
+            if (const int err = s.blocks->Error(); err != 0) {
                 return FailureOfSystemError(err);
             }
         }

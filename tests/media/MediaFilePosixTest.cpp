@@ -108,10 +108,14 @@ TEST_F(TempDir, AWriteThatFailsPartWayLeavesTheOldFile) {
     struct rlimit small = saved;
     small.rlim_cur = 4096;
     ::setrlimit(RLIMIT_FSIZE, &small);
+    // A megabyte goes through the cache at the end; nine go past it in
+    // stages, two written at once.
     const auto failure = WriteBytesAtomically(target, std::string(1 << 20, 'x'));
+    const auto largeFailure = WriteBytesAtomically(target, std::string(9 << 20, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, previous);
     EXPECT_TRUE(failure);
+    EXPECT_TRUE(largeFailure);
     EXPECT_EQ(Read(target), "old\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file is left";
 }
