@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Strings.h"
+
 // The text and number operations the record layouts, the checks and the entry
 // panels share. Texts are CP950 bytes; widths count bytes.
 namespace norvalt {
@@ -58,30 +60,6 @@ void WriteDecimalWrite(char* out, std::string_view cell, int decimals, std::size
 bool DecimalWriteReadsBack(std::string_view cell, int decimals, std::size_t width);
 
 namespace detail {
-// Copies n bytes; an empty view's bytes may be a null pointer, which memcpy
-// must not be given even for none. A copy of up to 16 bytes, a usual field's,
-// is two fixed-size copies that overlap, made in line rather than by a call.
-// n bytes, sizeof(Word) to twice that, as a first and a last word.
-template <typename Word> void CopyOverlapping(char* out, const char* from, std::size_t n) {
-    Word first, last;
-    std::memcpy(&first, from, sizeof first);
-    std::memcpy(&last, from + n - sizeof last, sizeof last);
-    std::memcpy(out, &first, sizeof first);
-    std::memcpy(out + n - sizeof last, &last, sizeof last);
-}
-inline void CopyBytes(char* out, const char* from, std::size_t n) {
-    if (n > 16) {
-        std::memcpy(out, from, n);
-    } else if (n >= 8) {
-        CopyOverlapping<std::uint64_t>(out, from, n);
-    } else if (n >= 4) {
-        CopyOverlapping<std::uint32_t>(out, from, n);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) {
-            out[i] = from[i];
-        }
-    }
-}
 // Where the first point is (npos for none); short cells are searched in line
 // rather than through a library call.
 inline std::size_t FindPoint(std::string_view text) {
@@ -174,7 +152,7 @@ inline char* WriteDigitsRead(char* out, std::string_view field, std::size_t deci
     if (first == point) {
         *out++ = '0';
     } else {
-        detail::CopyBytes(out, p + first, point - first);
+        CopyBytes(out, p + first, point - first);
         out += point - first;
     }
     const std::uint32_t fraction = some >> point;
@@ -182,7 +160,7 @@ inline char* WriteDigitsRead(char* out, std::string_view field, std::size_t deci
         fraction != 0 ? point + 32 - static_cast<std::size_t>(std::countl_zero(fraction)) : point;
     if (end > point) {
         *out++ = '.';
-        detail::CopyBytes(out, p + point, end - point);
+        CopyBytes(out, p + point, end - point);
         out += end - point;
     }
     return out;

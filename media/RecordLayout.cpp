@@ -85,7 +85,7 @@ public:
     }
     void Put(std::string_view value) {
         Room(value.size());
-        detail::CopyBytes(o_, value.data(), value.size());
+        CopyBytes(o_, value.data(), value.size());
         o_ += value.size();
     }
     // A code's label, copied as its whole padded block.
