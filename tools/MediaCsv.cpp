@@ -12,6 +12,7 @@
 
 #include "media/CodeTable.h"
 #include "sheets/Csv.h"
+#include "text/Strings.h"
 #include "tools/MediaTool.h"
 #include "tools/MediaToolCommon.h"
 
@@ -30,6 +31,11 @@ struct TCsvCodes {
         std::string utf8;
         std::array<std::string, 256> texts;
         for (const TLayoutField& f : LayoutOf(type)->Fields()) {
+            if ((f.conversion == TFieldConversion::Rate || f.conversion == TFieldConversion::Decimal ||
+                 f.conversion == TFieldConversion::Whole) &&
+                static_cast<std::size_t>(f.column) < numberAt.size()) {
+                numberAt[static_cast<std::size_t>(f.column)] = true;
+            }
             if (f.conversion == TFieldConversion::Code && static_cast<std::size_t>(f.column) < codedAt.size()) {
                 codedAt[static_cast<std::size_t>(f.column)] = static_cast<int>(csv.size());
                 TCodedCsv& coded = csv.emplace_back();
@@ -68,6 +74,9 @@ struct TCsvCodes {
         std::array<std::uint32_t, 256> sizes{};
     };
     std::array<int, 32> codedAt; // by column: a coded field's among csv, or -1
+    // By column: a number field's, whose cell the parse writes in ASCII
+    // digits, sign, point and exponent only, which CSV takes as they stand.
+    std::array<bool, 32> numberAt{};
     std::vector<TCodedCsv> csv;
     std::size_t longestBlock = 16;
     std::string header;
@@ -97,8 +106,9 @@ public:
     }
     std::size_t End() const { return at_; }
 
-    // A record's row; with the codes of its coded fields (by column), whose
-    // labels go straight to their CSV texts.
+    // A record's row. With the codes of its coded fields (by column) the
+    // cells are the parse's: a label goes straight to its CSV text, and a
+    // number is copied as it stands.
     void Row(std::size_t line, std::span<const std::string_view> cells, const char* codes) {
         // Room for the row however its cells come out (a byte makes at most
         // four of UTF-8, doubled by quoting), and for a coded field's whole
@@ -109,44 +119,58 @@ public:
             bytes += cell.size();
         }
         Room(bytes * 8 + cells.size() * 3 + 2 + codes_.longestBlock);
+        // The row is written through a pointer of its own: a byte written
+        // through a member would make the compiler read every member again.
         char* const csv = out_->data();
+        char* o = csv + at_;
+        const int* const codedAt = codes_.codedAt.data();
+        const bool* const numberAt = codes_.numberAt.data();
+        const std::size_t columns = std::min(cells.size(), codes_.codedAt.size());
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0) {
-                csv[at_++] = ',';
+                *o++ = ',';
             }
             const std::string_view cell = cells[c];
+            const int coded = c < columns ? codedAt[c] : -1;
             // A coded field's cell is one of its few labels, mostly Chinese
             // and some long: it goes straight to the labels already made.
-            if (const int coded = codes_.codedAt[c % codes_.codedAt.size()]; coded >= 0 && !cell.empty()) {
-                if (codes != nullptr) {
-                    const TCsvCodes::TCodedCsv& csvOf = codes_.csv[static_cast<std::size_t>(coded)];
-                    const auto code = static_cast<unsigned char>(codes[c]);
-                    const char* from = csvOf.padded.data() + code * csvOf.block;
-                    for (std::size_t k = 0; k < csvOf.block; k += 16) {
-                        std::memcpy(csv + at_ + k, from + k, 16);
-                    }
-                    at_ += csvOf.sizes[code];
-                } else {
-                    OtherCell(line, c, cell);
+            if (coded >= 0 && !cell.empty() && codes != nullptr) {
+                const TCsvCodes::TCodedCsv& csvOf = codes_.csv[static_cast<std::size_t>(coded)];
+                const auto code = static_cast<unsigned char>(codes[c]);
+                const std::size_t block = csvOf.block;
+                const char* const from = csvOf.padded.data() + code * block;
+                const std::size_t size = csvOf.sizes[code];
+                for (std::size_t k = 0; k < block; k += 16) {
+                    std::memcpy(o + k, from + k, 16);
                 }
+                o += size;
+                continue;
+            }
+            if (codes != nullptr && c < columns && numberAt[c]) {
+                CopyBytes(o, cell.data(), cell.size());
+                o += cell.size();
                 continue;
             }
             // Copied as it stands, and kept when it is ASCII (its own UTF-8)
-            // with nothing to quote: most cells are.
-            char* o = csv + at_;
-            unsigned char special = 0;
+            // with nothing to quote (most cells are); a coded field's label
+            // without its code goes to the texts already met.
+            unsigned char special = coded >= 0 && !cell.empty() ? 1 : 0;
+            char* p = o;
             for (const char ch : cell) {
-                *o++ = ch;
+                *p++ = ch;
                 special |= kSpecial[static_cast<unsigned char>(ch)];
             }
             if (special == 0) {
-                at_ += cell.size();
+                o = p;
                 continue;
             }
+            at_ = static_cast<std::size_t>(o - csv);
             OtherCell(line, c, cell);
+            o = csv + at_;
         }
-        csv[at_++] = '\r';
-        csv[at_++] = '\n';
+        *o++ = '\r';
+        *o++ = '\n';
+        at_ = static_cast<std::size_t>(o - csv);
     }
 
 private:
