@@ -13,8 +13,10 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <new>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -103,7 +105,8 @@ std::string TempName(const std::filesystem::path& folder, const std::string& fil
 // Writes a file opened for writes past the system's cache (O_DIRECT) in
 // stages of whole blocks, each at its place in the file, two at a time on
 // helper threads of its own: a disk takes two writes at once faster than one
-// after the other. The stages are lent out to be filled, three at most.
+// after the other. There are three stages: one lent out to be filled while
+// the others are written.
 class TBlockWriter {
 public:
     static constexpr std::size_t kBlock = 4096;
@@ -152,13 +155,10 @@ public:
         }
         changed_.notify_all();
     }
-    // Takes back a stage that is not to be written.
-    void Return(char* stage) {
-        {
-            const std::lock_guard lock(mutex_);
-            free_.push_back(stage);
-        }
-        changed_.notify_all();
+    // The writes not yet begun are not made: the file is given up.
+    void Cancel() {
+        const std::lock_guard lock(mutex_);
+        cancelled_ = true;
     }
     // The error number of the first write that failed, or 0.
     int Error() {
@@ -197,7 +197,7 @@ private:
             }
             const TQueued q = queued_.front();
             queued_.pop_front();
-            const bool failed = error_ != 0;
+            const bool failed = error_ != 0 || cancelled_;
             lock.unlock();
             const int err = failed ? 0 : WriteAt(q.stage, q.bytes, q.offset);
             lock.lock();
@@ -210,16 +210,20 @@ private:
     }
     // Writes the bytes at offset; the error number, or 0. Where the file
     // system refuses a write past its cache (or a short write left the rest
-    // off a block), the file goes back to writes through the cache.
+    // off a block), the file goes back to writes through the cache, and the
+    // write is made again that way (whichever writer saw the refusal first).
     int WriteAt(const char* data, std::size_t size, std::size_t offset) {
+        bool again = false;
         while (size > 0) {
             const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
-            if (n < 0 && errno == EINVAL && !cached_.exchange(true)) {
+            if (n < 0 && errno == EINVAL && !again) {
+                again = true;
+                const std::lock_guard lock(cachedMutex_);
                 const int flags = ::fcntl(fd_, F_GETFL);
-                if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) != 0) {
+                if (flags < 0 || ((flags & O_DIRECT) != 0 && ::fcntl(fd_, F_SETFL, flags & ~O_DIRECT) != 0)) {
                     return errno;
                 }
                 continue;
@@ -242,8 +246,9 @@ private:
     std::deque<TQueued> queued_;
     std::vector<std::thread> writers_;
     bool ending_ = false;
+    bool cancelled_ = false;
     int error_ = 0;
-    std::atomic<bool> cached_{false}; // the file went back to writes through the cache
+    std::mutex cachedMutex_; // held while the file goes back to writes through the cache
 };
 
 } // namespace
@@ -352,7 +357,10 @@ struct TAtomicFile::State {
             return;
         }
         done = true;
-        blocks.reset(); // waits for the writes under way
+        if (blocks) {
+            blocks->Cancel();
+            blocks.reset(); // waits for the writes under way
+        }
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
@@ -464,7 +472,7 @@ std::optional<TFileFailure> TAtomicFile::BeginWriting() {
     return std::nullopt;
 }
 
-std::optional<TFileFailure> TAtomicFile::Write(const char* data, std::size_t size) {
+std::optional<TFileFailure> TAtomicFile::Write(const char* data, std::size_t size) try {
     State& s = *state_;
     while (s.blocks && size > 0) {
         const std::size_t n = std::min(size, TBlockWriter::kStage - s.staged);
@@ -495,6 +503,11 @@ std::optional<TFileFailure> TAtomicFile::Write(const char* data, std::size_t siz
     ::sync_file_range(s.fd, static_cast<off_t>(from), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
 #endif
     return std::nullopt;
+} catch (const std::system_error& e) {
+    // The writers' threads could not be started.
+    return FailureOfSystemError(e.code().value());
+} catch (const std::bad_alloc&) {
+    return FailureOfSystemError(ENOMEM);
 }
 
 std::optional<TFileFailure> TAtomicFile::Commit() {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -104,7 +105,12 @@ private:
             waiting_.pop_front();
             writing_ = true;
             lock.unlock();
-            std::optional<TFileFailure> failure = file_.Write(piece.buffer.data(), piece.used);
+            std::optional<TFileFailure> failure;
+            try {
+                failure = file_.Write(piece.buffer.data(), piece.used);
+            } catch (const std::exception& e) {
+                failure = TFileFailure{TFileError::Other, e.what()};
+            }
             lock.lock();
             writing_ = false;
             spare_.push_back(std::move(piece.buffer));

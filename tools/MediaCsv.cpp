@@ -246,6 +246,35 @@ private:
     std::string field_; // one cell's CSV, reused
 };
 
+// Whether the byte at i ends a line as the reading cuts lines, whatever
+// comes after it: an LF, or a CR whose next byte has come and is no LF.
+bool EndsLine(std::string_view bytes, std::size_t i) {
+    return bytes[i] == '\n' || (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] != '\n');
+}
+// The last line end at or after `from`, or the first at or after `at`; npos
+// for none.
+std::size_t LastLineEnd(std::string_view bytes, std::size_t from) {
+    for (std::size_t i = bytes.size(); i > from;) {
+        i = bytes.find_last_of("\r\n", i - 1);
+        if (i == std::string_view::npos || i < from) {
+            break;
+        }
+        if (EndsLine(bytes, i)) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+std::size_t FirstLineEnd(std::string_view bytes, std::size_t at) {
+    for (std::size_t i = bytes.find_first_of("\r\n", at); i != std::string_view::npos;
+         i = bytes.find_first_of("\r\n", i + 1)) {
+        if (EndsLine(bytes, i)) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 // A part of the file, whole lines, read as a whole file would be (its lines
 // numbered from 1), its rows made into CSV.
 class TCsvPartReader final : public TMediaReader {
@@ -295,18 +324,17 @@ public:
                 std::size_t from = 0;
                 bool going = true;
                 while (going && pending.size() - from >= partBytes) {
-                    // A part ends after an LF, which ends a line whatever
-                    // the line ends are: the last one read, or where much
-                    // more than a part has come, the first after a part's
-                    // size. A file without one is one part.
-                    const std::size_t lf = pending.size() - from >= 2 * partBytes
-                                               ? pending.find('\n', from + partBytes - 1)
-                                               : pending.rfind('\n');
-                    if (lf == std::string::npos || lf < from) {
+                    // A part ends after the last line end read or, where
+                    // much more than a part has come, after the first past a
+                    // part's size. A file without one is one part.
+                    const std::size_t end = pending.size() - from >= 2 * partBytes
+                                                ? FirstLineEnd(pending, from + partBytes - 1)
+                                                : LastLineEnd(pending, from);
+                    if (end == std::string::npos) {
                         break;
                     }
-                    going = Hand(std::string_view(pending).substr(from, lf + 1 - from), false);
-                    from = lf + 1;
+                    going = Hand(std::string_view(pending).substr(from, end + 1 - from), false);
+                    from = end + 1;
                 }
                 pending.erase(0, from);
                 return going;
@@ -405,8 +433,13 @@ private:
             lock.unlock();
             try {
                 ReadPart(part, rows);
-            } catch (...) {
                 lock.lock();
+                part.done = true;
+                HandOnDone();
+            } catch (...) {
+                if (!lock.owns_lock()) {
+                    lock.lock();
+                }
                 if (!error_) {
                     error_ = std::current_exception();
                 }
@@ -414,9 +447,6 @@ private:
                 changed_.notify_all();
                 return;
             }
-            lock.lock();
-            part.done = true;
-            HandOnDone();
             changed_.notify_all();
         }
     }

@@ -325,7 +325,8 @@ TEST_F(MediaToolTest, CheckReadInPartsGivesWhatOneReadingGives) {
 // lines and the same status, whatever the line ends and wherever the parts
 // end; with lines skipped and refused, a cell that is not code page 950 text
 // (nothing is written) and a line that ends the reading (nor then) in a late
-// part. One byte a part makes every line a part of its own.
+// part. One byte a part makes every line a part of its own; a file whose lines
+// all end in CR alone is cut into parts too.
 TEST_F(MediaToolTest, ConvertInPartsGivesWhatOneReadingGives) {
     std::string refused = Line();
     refused.replace(38, 7, "00001e9"); // a rate of 100000
@@ -341,12 +342,23 @@ TEST_F(MediaToolTest, ConvertInPartsGivesWhatOneReadingGives) {
     }
     const std::size_t late = media.find('\n', media.size() * 4 / 5) + 1;
     std::string notCp950 = Line("0A0001", "1100923", "0012345", "AB\xFF" "4567890");
+    std::string crOnly; // CR alone ends every line
+    for (std::size_t i = 0; i < media.size(); ++i) {
+        if (media[i] == '\n') {
+            if (i == 0 || media[i - 1] != '\r') {
+                crOnly += '\r';
+            }
+        } else {
+            crOnly += media[i];
+        }
+    }
     const struct {
         std::string name;
         std::string bytes;
         int status;
     } files[] = {
         {"whole", media, 1},
+        {"cr", crOnly, 1},
         {"ended", media.substr(0, late) + ending + "\r\n" + media.substr(late), 2},
         {"not950", media.substr(0, late) + notCp950 + "\r\n" + media.substr(late), 2},
     };
