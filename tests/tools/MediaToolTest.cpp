@@ -43,6 +43,28 @@ std::string CsvRowOf(const TRecordLayout& layout, const std::string& line) {
     return CsvRecord(utf8);
 }
 
+// 3000 Tran01 lines for a reading in parts: every 211th short (skipped),
+// every 89th `odd`, a date that fails the check every 13th, some sequence
+// numbers repeated (with `repeats`), and CR LF, LF and CR line ends.
+std::string LinesForParts(const std::string& odd, bool repeats) {
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string media;
+    for (int i = 0; i < 3000; ++i) {
+        char seq[8];
+        std::snprintf(seq, sizeof seq, "0%05d", repeats && i % 97 == 0 ? i % 1500 : i);
+        media += i % 211 == 5 ? std::string("short") : i % 89 == 7 ? odd : Line(seq, i % 13 ? "1100923" : "1100230");
+        media += ends[i % 7 == 0 ? (i / 7) % 3 : 0];
+    }
+    return media;
+}
+
+// A line whose 總成交金額 is no number: it ends a reading.
+std::string EndingLine() {
+    std::string ending = Line();
+    ending.replace(59, 14, std::string(14, ' '));
+    return ending;
+}
+
 class MediaToolTest : public testing::Test {
 protected:
     std::string Path(const std::string& name) { return folder.Path(name).string(); }
@@ -292,16 +314,8 @@ TEST_F(MediaToolTest, CheckOfManyRecordsGivesWhatOneSweepGives) {
 TEST_F(MediaToolTest, CheckReadInPartsGivesWhatOneReadingGives) {
     std::string warned = Line("000002");
     warned.replace(0, 4, " 98 "); // written back as "  98"
-    std::string ending = Line();
-    ending.replace(59, 14, std::string(14, ' ')); // not a number
-    const char* const ends[] = {"\r\n", "\n", "\r"};
-    std::string media;
-    for (int i = 0; i < 3000; ++i) {
-        char seq[8];
-        std::snprintf(seq, sizeof seq, "0%05d", i % 97 == 0 ? i % 1500 : i);
-        media += i % 211 == 5 ? std::string("short") : i % 89 == 7 ? warned : Line(seq, i % 13 ? "1100923" : "1100230");
-        media += ends[i % 7 == 0 ? (i / 7) % 3 : 0];
-    }
+    const std::string media = LinesForParts(warned, true);
+    const std::string ending = EndingLine();
     const std::size_t late = media.find('\n', media.size() * 4 / 5) + 1;
     const std::string whole = Write("whole.dat", media);
     // The reading ends there: the reading's messages before it, no checks.
@@ -330,16 +344,8 @@ TEST_F(MediaToolTest, CheckReadInPartsGivesWhatOneReadingGives) {
 TEST_F(MediaToolTest, ConvertInPartsGivesWhatOneReadingGives) {
     std::string refused = Line();
     refused.replace(38, 7, "00001e9"); // a rate of 100000
-    std::string ending = Line();
-    ending.replace(59, 14, std::string(14, ' ')); // not a number
-    const char* const ends[] = {"\r\n", "\n", "\r"};
-    std::string media;
-    for (int i = 0; i < 3000; ++i) {
-        char seq[8];
-        std::snprintf(seq, sizeof seq, "0%05d", i);
-        media += i % 211 == 5 ? std::string("short") : i % 89 == 7 ? refused : Line(seq, i % 13 ? "1100923" : "1100230");
-        media += ends[i % 7 == 0 ? (i / 7) % 3 : 0];
-    }
+    const std::string media = LinesForParts(refused, false);
+    const std::string ending = EndingLine();
     const std::size_t late = media.find('\n', media.size() * 4 / 5) + 1;
     std::string notCp950 = Line("0A0001", "1100923", "0012345", "AB\xFF" "4567890");
     std::string crOnly; // CR alone ends every line
