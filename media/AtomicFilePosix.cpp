@@ -110,7 +110,7 @@ std::string TempName(const std::filesystem::path& folder, const std::string& fil
 class TBlockWriter {
 public:
     static constexpr std::size_t kBlock = 4096;
-    static constexpr std::size_t kStage = std::size_t{4} << 20;
+    static constexpr std::size_t kStage = std::size_t{2} << 20;
 
     explicit TBlockWriter(int fd) : fd_(fd) {}
     ~TBlockWriter() {

@@ -408,7 +408,7 @@ private:
             for (std::size_t k = 0; k < cores; ++k) {
                 helpers_.emplace_back([this] { Help(); });
             }
-            ahead_ = cores * 2;
+            ahead_ = cores + 1;
         }
         changed_.wait(lock, [&] { return parts_.size() < ahead_ || ended_; });
         if (ended_) {
